@@ -1,0 +1,283 @@
+#include "calc/session.h"
+
+#include <gtest/gtest.h>
+
+#include <ios>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+namespace calc {
+namespace {
+
+const std::string menu =
+    "\n\n\n\n"
+    "*************************\n"
+    "* Tarvo Calculator 1.01 *\n"
+    "*************************\n"
+    "\n\n\n\n"
+    "Press (1) for addition\n"
+    "Press (2) for subtraction\n"
+    "Press (3) for multiplication\n"
+    "Press (4) for division\n"
+    "Press (0) to EXIT\n"
+    "\n";
+constexpr std::string_view first = "What is the first number?";
+constexpr std::string_view second = "What is the second number?";
+
+// The dialogue's output: two blank lines, the heading, then the given lines.
+std::string dialogue(std::string_view heading, std::initializer_list<std::string_view> lines) {
+  std::string text = "\n\n" + std::string(heading) + "\n";
+  for (std::string_view line : lines) text += std::string(line) + "\n";
+  return text;
+}
+
+struct SessionCase {
+  std::string input;
+  std::string output;
+  SessionEnd end;
+};
+
+void PrintTo(const SessionCase& session, std::ostream* out) {
+  *out << '"' << session.input.substr(0, 40) << '"';
+}
+
+void expect_session(const SessionCase& session) {
+  std::istringstream in(session.input);
+  std::ostringstream out;
+  const SessionEnd end = run_session(in, out);
+  EXPECT_EQ(out.str(), session.output) << "input: " << session.input;
+  EXPECT_EQ(end, session.end) << "input: " << session.input;
+}
+
+class Session : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(Session, WritesExactlyThisAndEnds) {
+  expect_session(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChoicesThatEnd, Session,
+    testing::Values(SessionCase{"0\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"5\n1\n2\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"-1\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"100\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"q\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"7.5\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"010\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"08\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{std::string(15, '0') + "3\n", menu, SessionEnd::exit_chosen},
+                    // Beyond 32 bits the choice saturates; wrapping would pick addition.
+                    SessionCase{"4294967297\n1\n1\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"0x100000001\n1\n1\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"-4294967295\n1\n1\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"-0xFFFFFFFF\n1\n1\n", menu, SessionEnd::exit_chosen}));
+
+const std::string multiplication = dialogue("-MULTIPLICATION-", {first, second, "6 * 7 = 42"});
+
+INSTANTIATE_TEST_SUITE_P(
+    ChoicesThatMultiply, Session,
+    testing::Values(
+        SessionCase{"3\n6\n7\n0\n", menu + multiplication + menu, SessionEnd::exit_chosen},
+        SessionCase{"+3\n6\n7\n0\n", menu + multiplication + menu, SessionEnd::exit_chosen},
+        SessionCase{"03\n6\n7\n0\n", menu + multiplication + menu, SessionEnd::exit_chosen},
+        SessionCase{"0x3\n6\n7\n0\n", menu + multiplication + menu, SessionEnd::exit_chosen},
+        SessionCase{std::string(14, '0') + "3\n6\n7\n0\n", menu + multiplication + menu,
+                    SessionEnd::exit_chosen},
+        SessionCase{"\n\n  3\n6\n7\n0\n", menu + multiplication + menu, SessionEnd::exit_chosen}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SeveralValuesOnALine, Session,
+    testing::Values(
+        SessionCase{"3 6 7 0", menu + multiplication + menu, SessionEnd::exit_chosen},
+        SessionCase{"3\n6 7\n0\n", menu + multiplication + menu, SessionEnd::exit_chosen},
+        SessionCase{"2 10 4\n0\n",
+                    menu + dialogue("-SUBTRACTION-", {first, second, "10 - 4 = 6"}) + menu,
+                    SessionEnd::exit_chosen},
+        SessionCase{"3\r\n6\r\n7\r\n0\r\n", menu + multiplication + menu, SessionEnd::exit_chosen},
+        SessionCase{"3\n\n\n6\n\n \t\n7\n0\n", menu + multiplication + menu,
+                    SessionEnd::exit_chosen},
+        SessionCase{"3\n6\n7\n3\n6\n7\n0\n", menu + multiplication + menu + multiplication + menu,
+                    SessionEnd::exit_chosen}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OperandWithoutANumberIsAskedForAgain, Session,
+    testing::Values(
+        SessionCase{
+            "3\nabc 5\n6\n7\n0\n",
+            menu + dialogue("-MULTIPLICATION-", {first, first, second, "6 * 7 = 42"}) + menu,
+            SessionEnd::exit_chosen},
+        SessionCase{
+            "3\n6 x 9\n7\n0\n",
+            menu + dialogue("-MULTIPLICATION-", {first, second, second, "6 * 7 = 42"}) + menu,
+            SessionEnd::exit_chosen},
+        SessionCase{"3\n-\n.\n-.\ne5\n6\n7\n0\n",
+                    menu +
+                        dialogue("-MULTIPLICATION-",
+                                 {first, first, first, first, first, second, "6 * 7 = 42"}) +
+                        menu,
+                    SessionEnd::exit_chosen},
+        SessionCase{
+            "3\n" + std::string(1025, '6') + " 1\n6\n7\n0\n",
+            menu + dialogue("-MULTIPLICATION-", {first, first, second, "6 * 7 = 42"}) + menu,
+            SessionEnd::exit_chosen},
+        SessionCase{"3\n6e\n7e+\n0\n", menu + multiplication + menu, SessionEnd::exit_chosen}));
+
+INSTANTIATE_TEST_SUITE_P(
+    InputEnds, Session,
+    testing::Values(SessionCase{"", menu, SessionEnd::input_ended},
+                    SessionCase{"\n \n", menu, SessionEnd::input_ended},
+                    SessionCase{"3\n6\n7\n", menu + multiplication + menu, SessionEnd::input_ended},
+                    SessionCase{"-", menu, SessionEnd::exit_chosen},
+                    SessionCase{"3", menu + dialogue("-MULTIPLICATION-", {first}),
+                                SessionEnd::calculation_abandoned},
+                    SessionCase{"3\n6", menu + dialogue("-MULTIPLICATION-", {first, second}),
+                                SessionEnd::calculation_abandoned},
+                    SessionCase{"3\n6\n-", menu + dialogue("-MULTIPLICATION-", {first, second}),
+                                SessionEnd::calculation_abandoned},
+                    SessionCase{"3\nx\n", menu + dialogue("-MULTIPLICATION-", {first, first}),
+                                SessionEnd::calculation_abandoned}));
+
+struct CalculationCase {
+  std::string input;  // choice and both operands
+  std::string_view heading;
+  std::string result_line;
+};
+
+void PrintTo(const CalculationCase& calculation, std::ostream* out) {
+  *out << '"' << calculation.input.substr(0, 40) << '"';
+}
+
+class Calculation : public testing::TestWithParam<CalculationCase> {};
+
+TEST_P(Calculation, WritesTheResultLine) {
+  const CalculationCase& calculation = GetParam();
+  expect_session(
+      {calculation.input + "\n0\n",
+       menu + dialogue(calculation.heading, {first, second, calculation.result_line}) + menu,
+       SessionEnd::exit_chosen});
+}
+
+INSTANTIATE_TEST_SUITE_P(Arithmetic, Calculation,
+                         testing::Values(CalculationCase{"1 2 3", "-ADDITION-", "2 + 3 = 5"},
+                                         CalculationCase{"2 10 4", "-SUBTRACTION-", "10 - 4 = 6"},
+                                         CalculationCase{"2 3 5", "-SUBTRACTION-", "3 - 5 = -2"},
+                                         CalculationCase{"3 6 7", "-MULTIPLICATION-", "6 * 7 = 42"},
+                                         CalculationCase{"4 10 4", "-DIVISION-", "10 / 4 = 2.5"},
+                                         CalculationCase{"4 1 3", "-DIVISION-", "1 / 3 = 0.333333"},
+                                         CalculationCase{"4 2 3", "-DIVISION-", "2 / 3 = 0.666667"},
+                                         CalculationCase{"1 -2.5 0.25", "-ADDITION-",
+                                                         "-2.5 + 0.25 = -2.25"},
+                                         CalculationCase{"1 -0 0", "-ADDITION-", "-0 + 0 = 0"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SinglePrecision, Calculation,
+    testing::Values(CalculationCase{"1 0.1 0.2", "-ADDITION-", "0.1 + 0.2 = 0.3"},
+                    // Held in double, the difference would show as 0.0001.
+                    CalculationCase{"2 1.0001 1", "-SUBTRACTION-", "1.0001 - 1 = 0.000100017"},
+                    CalculationCase{"1 16777216 1", "-ADDITION-", "1.67772e+07 + 1 = 1.67772e+07"},
+                    CalculationCase{"2 16777217 16777216", "-SUBTRACTION-",
+                                    "1.67772e+07 - 1.67772e+07 = 0"},
+                    CalculationCase{"3 1e38 10", "-MULTIPLICATION-", "1e+38 * 10 = inf"},
+                    CalculationCase{"3 -1e38 10", "-MULTIPLICATION-", "-1e+38 * 10 = -inf"},
+                    CalculationCase{"3 1e-30 1e-30", "-MULTIPLICATION-", "1e-30 * 1e-30 = 0"},
+                    CalculationCase{"4 1e-40 4", "-DIVISION-", "1.17549e-38 / 4 = 2.93874e-39"}));
+
+INSTANTIATE_TEST_SUITE_P(DivisionByZero, Calculation,
+                         testing::Values(CalculationCase{"4 1 0", "-DIVISION-", "1 / 0 = inf"},
+                                         CalculationCase{"4 -1 0", "-DIVISION-", "-1 / 0 = -inf"},
+                                         CalculationCase{"4 1 -0", "-DIVISION-", "1 / -0 = -inf"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OperandsBroughtIntoRange, Calculation,
+    testing::Values(
+        CalculationCase{"3 1e39 10", "-MULTIPLICATION-", "3.40282e+38 * 10 = inf"},
+        CalculationCase{"1 1e39 0", "-ADDITION-", "3.40282e+38 + 0 = 3.40282e+38"},
+        CalculationCase{"1 -1e400 0", "-ADDITION-", "-3.40282e+38 + 0 = -3.40282e+38"},
+        CalculationCase{"1 1e-40 0", "-ADDITION-", "1.17549e-38 + 0 = 1.17549e-38"},
+        CalculationCase{"1 -1e-40 0", "-ADDITION-", "-1.17549e-38 + 0 = -1.17549e-38"},
+        CalculationCase{"1 1e-400 1", "-ADDITION-", "0 + 1 = 1"},
+        // Past 19 characters the text is still read whole.
+        CalculationCase{"1 0.000000000000000000001 1e-21", "-ADDITION-", "1e-21 + 1e-21 = 2e-21"},
+        CalculationCase{"1 " + std::string(1022, '0') + "25 1", "-ADDITION-", "25 + 1 = 26"}));
+
+TEST(SessionDivision, ZeroByZeroIsNotANumber) {
+  std::istringstream in("4 0 0 0");
+  std::ostringstream out;
+  EXPECT_EQ(run_session(in, out), SessionEnd::exit_chosen);
+  // The sign of a NaN from 0/0 is the processor's choice.
+  EXPECT_TRUE(out.str().find("\n0 / 0 = nan\n") != std::string::npos ||
+              out.str().find("\n0 / 0 = -nan\n") != std::string::npos)
+      << out.str();
+}
+
+// Hands out its text, then fails the next read as a broken device would.
+class FailingInput : public std::streambuf {
+ public:
+  explicit FailingInput(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(SessionInputError, AtTheMenuOrInTheDialogueEndsTheSession) {
+  const SessionCase cases[] = {
+      {"", menu, SessionEnd::input_failed},
+      {"3\n6\n7\n", menu + multiplication + menu, SessionEnd::input_failed},
+      {"3\n", menu + dialogue("-MULTIPLICATION-", {first}), SessionEnd::calculation_abandoned},
+      {"3\n6 ", menu + dialogue("-MULTIPLICATION-", {first, second}),
+       SessionEnd::calculation_abandoned},
+      {"3\n6\n7", menu + dialogue("-MULTIPLICATION-", {first, second}),
+       SessionEnd::calculation_abandoned},
+  };
+  for (const SessionCase& session : cases) {
+    FailingInput failing(session.input);
+    std::istream in(&failing);
+    std::ostringstream out;
+    EXPECT_EQ(run_session(in, out), session.end) << session.input;
+    EXPECT_EQ(out.str(), session.output) << session.input;
+  }
+}
+
+// Takes a number of characters, then fails every write as a full disk would.
+class FailingOutput : public std::streambuf {
+ public:
+  explicit FailingOutput(std::size_t room) : room_(room) {}
+  const std::string& written() const { return written_; }
+
+ protected:
+  int_type overflow(int_type character) override {
+    if (written_.size() == room_) return traits_type::eof();
+    written_.push_back(traits_type::to_char_type(character));
+    return character;
+  }
+
+ private:
+  std::size_t room_;
+  std::string written_;
+};
+
+TEST(SessionOutputError, StopsAtOnceWhereverItHappens) {
+  const std::string endless_input = [] {
+    std::string input;
+    for (int calculation = 0; calculation < 1000; ++calculation) input += "3 6 7\n";
+    return input;
+  }();
+  const std::string whole = menu + multiplication + menu;
+  for (std::size_t room : {std::size_t{0}, menu.size() - 1, menu.size() + 3, whole.size() - 2}) {
+    std::istringstream in(endless_input);
+    FailingOutput failing(room);
+    std::ostream out(&failing);
+    EXPECT_EQ(run_session(in, out), SessionEnd::output_failed) << room;
+    EXPECT_EQ(failing.written(), whole.substr(0, room));
+  }
+}
+
+}  // namespace
+}  // namespace calc
