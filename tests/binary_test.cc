@@ -1,9 +1,7 @@
 // Runs the built calculator as a person or a script would: through pipes and in a terminal.
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,95 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "calculator_process.h"
+#include "expected_text.h"
+
 namespace {
 
-const std::string menu =
-    "\n\n\n\n"
-    "*************************\n"
-    "* Tarvo Calculator 1.01 *\n"
-    "*************************\n"
-    "\n\n\n\n"
-    "Press (1) for addition\n"
-    "Press (2) for subtraction\n"
-    "Press (3) for multiplication\n"
-    "Press (4) for division\n"
-    "Press (0) to EXIT\n"
-    "\n";
-const std::string multiplication =
-    "\n\n-MULTIPLICATION-\nWhat is the first number?\nWhat is the second number?\n6 * 7 = 42\n";
-
-constexpr int poll_milliseconds = 10000;
-
-// Where the program's standard input comes from and its standard output goes.
-enum class Input { pipe, directory };
-enum class Output { pipe, full_device, closed };
-
-struct Finished {
-  std::string output;
-  int exit_status = -1;
-};
-
-[[noreturn]] void exec_calculator() {
-  signal(SIGPIPE, SIG_DFL);
-  execl(CALC_BINARY, "calc", static_cast<char*>(nullptr));
-  _exit(127);
-}
-
-int exit_status_of(pid_t child) {
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// Runs the calculator on `input`, feeding and draining its pipes together so neither fills.
-Finished run_calculator(std::string_view input, Input from = Input::pipe,
-                        Output to = Output::pipe) {
-  signal(SIGPIPE, SIG_IGN);  // a calculator that stops reading must not end the test
-  int in_pipe[2];
-  int out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = from == Input::pipe ? in_pipe[0] : open("/", O_RDONLY | O_DIRECTORY);
-    dup2(in, STDIN_FILENO);
-    if (to == Output::pipe) dup2(out_pipe[1], STDOUT_FILENO);
-    if (to == Output::full_device) dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
-    if (to == Output::closed) close(STDOUT_FILENO);
-    for (int end : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(end);
-    exec_calculator();
-  }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
-
-  Finished finished;
-  std::size_t fed = 0;
-  int to_child = in_pipe[1];
-  if (input.empty()) to_child = (close(to_child), -1);
-  for (;;) {
-    pollfd ends[2] = {{out_pipe[0], POLLIN, 0}, {to_child, POLLOUT, 0}};
-    if (poll(ends, to_child < 0 ? 1 : 2, poll_milliseconds) <= 0) {
-      kill(child, SIGKILL);
-      ADD_FAILURE() << "the calculator hung";
-      break;
-    }
-    if (to_child >= 0 && ends[1].revents != 0) {
-      const ssize_t written = write(to_child, input.data() + fed, input.size() - fed);
-      fed += written > 0 ? static_cast<std::size_t>(written) : 0;
-      if (written < 0 || fed == input.size()) to_child = (close(to_child), -1);
-    }
-    if (ends[0].revents != 0) {
-      char block[4096];
-      const ssize_t got = read(out_pipe[0], block, sizeof block);
-      if (got <= 0) break;
-      finished.output.append(block, static_cast<std::size_t>(got));
-    }
-  }
-  if (to_child >= 0) close(to_child);
-  close(out_pipe[0]);
-  finished.exit_status = exit_status_of(child);
-  return finished;
-}
+using expected::menu;
+using expected::multiplication;
+using process::Finished;
+using process::Input;
+using process::Output;
+using process::run_calculator;
 
 TEST(ThroughPipes, ACalculationAndItsExit) {
   const Finished finished = run_calculator("3\n6\n7\n0\n");
@@ -136,13 +56,13 @@ class Terminal {
  public:
   Terminal() {
     child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
-    if (child_ == 0) exec_calculator();
+    if (child_ == 0) process::exec_calculator();
   }
   ~Terminal() {
     if (terminal_ >= 0) close(terminal_);
     if (child_ > 0 && !waited_) {
       kill(child_, SIGKILL);
-      exit_status_of(child_);
+      process::wait_for_exit(child_);
     }
   }
   Terminal(const Terminal&) = delete;
@@ -152,7 +72,7 @@ class Terminal {
   bool wait_for(std::string_view text) {
     while (!screen_.ends_with(text)) {
       pollfd end{terminal_, POLLIN, 0};
-      if (poll(&end, 1, poll_milliseconds) <= 0) return false;
+      if (poll(&end, 1, process::patience_milliseconds) <= 0) return false;
       char block[4096];
       const ssize_t got = read(terminal_, block, sizeof block);
       if (got <= 0) return false;
@@ -173,7 +93,7 @@ class Terminal {
 
   int exit_status() {
     waited_ = true;
-    return exit_status_of(child_);
+    return process::wait_for_exit(child_);
   }
 
   const std::string& screen() const { return screen_; }

@@ -8,30 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "expected_text.h"
+
 namespace calc {
 namespace {
 
-const std::string menu =
-    "\n\n\n\n"
-    "*************************\n"
-    "* Tarvo Calculator 1.01 *\n"
-    "*************************\n"
-    "\n\n\n\n"
-    "Press (1) for addition\n"
-    "Press (2) for subtraction\n"
-    "Press (3) for multiplication\n"
-    "Press (4) for division\n"
-    "Press (0) to EXIT\n"
-    "\n";
-constexpr std::string_view first = "What is the first number?";
-constexpr std::string_view second = "What is the second number?";
-
-// The dialogue's output: two blank lines, the heading, then the given lines.
-std::string dialogue(std::string_view heading, std::initializer_list<std::string_view> lines) {
-  std::string text = "\n\n" + std::string(heading) + "\n";
-  for (std::string_view line : lines) text += std::string(line) + "\n";
-  return text;
-}
+using expected::dialogue;
+using expected::first;
+using expected::menu;
+using expected::multiplication;
+using expected::second;
 
 struct SessionCase {
   std::string input;
@@ -73,8 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SessionCase{"0x100000001\n1\n1\n", menu, SessionEnd::exit_chosen},
                     SessionCase{"-4294967295\n1\n1\n", menu, SessionEnd::exit_chosen},
                     SessionCase{"-0xFFFFFFFF\n1\n1\n", menu, SessionEnd::exit_chosen}));
-
-const std::string multiplication = dialogue("-MULTIPLICATION-", {first, second, "6 * 7 = 42"});
 
 INSTANTIATE_TEST_SUITE_P(
     ChoicesThatMultiply, Session,
