@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace process {
 
 void exec_calculator() {
@@ -26,6 +28,12 @@ int wait_for_exit(pid_t child, long* peak_kilobytes) {
 }
 
 Finished run_calculator(std::string_view input, Input from, Output to) {
+  bool given = false;
+  return run_calculator([&]() { return std::exchange(given, true) ? std::string_view() : input; },
+                        from, to);
+}
+
+Finished run_calculator(const InputBlocks& next_block, Input from, Output to) {
   signal(SIGPIPE, SIG_IGN);  // a calculator that stops reading must not end the test
   int in_pipe[2];
   int out_pipe[2];
@@ -45,9 +53,9 @@ Finished run_calculator(std::string_view input, Input from, Output to) {
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
 
   Finished finished;
-  std::size_t fed = 0;
+  std::string_view block = next_block();
   int to_child = in_pipe[1];
-  if (input.empty()) to_child = (close(to_child), -1);
+  if (block.empty()) to_child = (close(to_child), -1);
   for (;;) {
     pollfd ends[2] = {{out_pipe[0], POLLIN, 0}, {to_child, POLLOUT, 0}};
     if (poll(ends, to_child < 0 ? 1 : 2, patience_milliseconds) <= 0) {
@@ -56,15 +64,16 @@ Finished run_calculator(std::string_view input, Input from, Output to) {
       break;
     }
     if (to_child >= 0 && ends[1].revents != 0) {
-      const ssize_t written = write(to_child, input.data() + fed, input.size() - fed);
-      fed += written > 0 ? static_cast<std::size_t>(written) : 0;
-      if (written < 0 || fed == input.size()) to_child = (close(to_child), -1);
+      const ssize_t written = write(to_child, block.data(), block.size());
+      block.remove_prefix(written > 0 ? static_cast<std::size_t>(written) : 0);
+      if (block.empty()) block = next_block();
+      if (written < 0 || block.empty()) to_child = (close(to_child), -1);
     }
     if (ends[0].revents != 0) {
-      char block[65536];
-      const ssize_t got = read(out_pipe[0], block, sizeof block);
+      char output[65536];
+      const ssize_t got = read(out_pipe[0], output, sizeof output);
       if (got <= 0) break;
-      finished.output.append(block, static_cast<std::size_t>(got));
+      finished.output.append(output, static_cast<std::size_t>(got));
     }
   }
   if (to_child >= 0) close(to_child);

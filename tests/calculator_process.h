@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,15 @@ struct Finished {
   long peak_kilobytes = 0;  ///< its peak resident memory
 };
 
-/// Runs the calculator on `input`, feeding and draining its pipes together so neither fills.
+/// Input made a block at a time, so that a huge input never sits in the test's memory, where
+/// a forked child would count it as its own. Each call gives the next block; empty at the end.
+using InputBlocks = std::function<std::string_view()>;
+
+/// Runs the calculator on the blocks, feeding and draining its pipes together so neither fills.
+Finished run_calculator(const InputBlocks& next_block, Input from = Input::pipe,
+                        Output to = Output::pipe);
+
+/// Runs the calculator on `input`.
 Finished run_calculator(std::string_view input, Input from = Input::pipe, Output to = Output::pipe);
 
 /// Replaces a forked child with the calculator.
