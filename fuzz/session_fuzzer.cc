@@ -11,25 +11,15 @@
 #include <string_view>
 
 #include "calc/session.h"
+#include "tests/expected_text.h"
 
 namespace {
 
-// The screens, written out here rather than taken from the program, so that the fuzzer
-// checks the program instead of echoing it.
-constexpr std::string_view menu =
-    "\n\n\n\n"
-    "*************************\n"
-    "* Tarvo Calculator 1.01 *\n"
-    "*************************\n"
-    "\n\n\n\n"
-    "Press (1) for addition\n"
-    "Press (2) for subtraction\n"
-    "Press (3) for multiplication\n"
-    "Press (4) for division\n"
-    "Press (0) to EXIT\n"
-    "\n";
-constexpr std::string_view first_prompt = "What is the first number?";
-constexpr std::string_view second_prompt = "What is the second number?";
+// The screens as the tests write them out, so that the fuzzer checks the program instead of
+// echoing it.
+using expected::menu;
+constexpr std::string_view first_prompt = expected::first;
+constexpr std::string_view second_prompt = expected::second;
 constexpr std::array<std::string_view, 4> headings = {"-ADDITION-", "-SUBTRACTION-",
                                                       "-MULTIPLICATION-", "-DIVISION-"};
 constexpr std::array<std::string_view, 4> infixes = {" + ", " - ", " * ", " / "};
