@@ -1,7 +1,6 @@
 // Measures the built calculator on a long scripted session: throughput, CPU time, system
 // calls and memory per operation, and the time until the first menu screen is on screen.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to a whole session and checks what any input must give: an end, a
 // bounded amount of output, and a screen made only of the calculator's own lines.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -127,8 +128,10 @@ void check_session(std::string_view output, calc::SessionEnd end, std::size_t in
       if (!screen.take_line(prompt)) fail("no prompt", screen.rest());
       for (++prompts; screen.take_line(prompt); ++prompts) {
       }
-      if (screen.empty()) abandoned = true;
-      if (abandoned) break;
+      if (screen.empty()) {
+        abandoned = true;
+        break;
+      }
     }
     if (abandoned) {
       if (end != calc::SessionEnd::calculation_abandoned) fail("an abandoned session", "");
