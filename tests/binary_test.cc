@@ -47,8 +47,11 @@ TEST(ThroughPipes, AReadErrorIsNotTakenForTheEndOfInput) {
 }
 
 TEST(ThroughPipes, OutputThatCannotBeWrittenStopsTheProgram) {
-  EXPECT_EQ(run_calculator("3\n6\n7\n0\n", Input::pipe, Output::full_device).exit_status, 1);
-  EXPECT_EQ(run_calculator("3\n6\n7\n0\n", Input::pipe, Output::closed).exit_status, 1);
+  // Even a session that would end well at the first menu fails when the menu was not written.
+  for (std::string_view input : {"3\n6\n7\n0\n", "0\n", ""}) {
+    EXPECT_EQ(run_calculator(input, Input::pipe, Output::full_device).exit_status, 1) << input;
+    EXPECT_EQ(run_calculator(input, Input::pipe, Output::closed).exit_status, 1) << input;
+  }
 }
 
 // A calculator in a pseudo-terminal, typed at as a person would.

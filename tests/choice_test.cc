@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChoiceCase{"3", 3, ""}, ChoiceCase{"+3", 3, ""}, ChoiceCase{"-3", -3, ""},
                     ChoiceCase{"03", 3, ""}, ChoiceCase{"0x3", 3, ""}, ChoiceCase{"0X3", 3, ""},
                     ChoiceCase{"-0x1f", -31, ""}, ChoiceCase{"0xaBc", 0xabc, ""},
+                    ChoiceCase{"0x1A", 26, ""}, ChoiceCase{"0XA", 10, ""},
+                    ChoiceCase{"0xFEDCBA", 0xfedcba, ""}, ChoiceCase{"0xAg", 10, "g"},
                     ChoiceCase{"010", 8, ""}, ChoiceCase{"08", 0, "8"}, ChoiceCase{"0x", 0, ""},
                     ChoiceCase{"0xg", 0, "g"}, ChoiceCase{"7.5", 7, ".5"},
                     ChoiceCase{"3 6 7\n", 3, " 6 7\n"}, ChoiceCase{"3\r\n", 3, "\r\n"},

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OperandCase{"25e-1", 2.5f, ""}, OperandCase{"-0", -0.0f, ""},
                     OperandCase{"\n\n  \t7\n", 7, "\n"}, OperandCase{"6 7", 6, " 7"},
                     OperandCase{"6\r\n", 6, "\r\n"}, OperandCase{"1.2.3", 1.2f, ".3"},
+                    OperandCase{".5.3", 0.5f, ".3"}, OperandCase{"-.5.", -0.5f, "."},
                     OperandCase{"6,5", 6, ",5"}, OperandCase{"2-3", 2, "-3"},
                     OperandCase{"1e5e", 1e5f, "e"}));
 
@@ -69,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                     OperandCase{"-1e99999", -largest, ""},
                     OperandCase{"1e-40", smallest_normal, ""},
                     OperandCase{"-1e-40", -smallest_normal, ""},
-                    OperandCase{"1.1754942e-38", smallest_normal, ""}, OperandCase{"1e-400", 0, ""},
+                    OperandCase{"1.1754942e-38", smallest_normal, ""},
+                    // Far below even the smallest subnormal float, yet not zero.
+                    OperandCase{"1e-46", smallest_normal, ""},
+                    OperandCase{"1e-50", smallest_normal, ""},
+                    OperandCase{"4e-324", smallest_normal, ""},
+                    OperandCase{"-3.26e-228", -smallest_normal, ""}, OperandCase{"1e-400", 0, ""},
                     OperandCase{"-1e-400", -0.0f, ""}, OperandCase{"0e-99999", 0, ""}));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ios>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "expected_text.h"
 
@@ -58,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SessionCase{"4294967297\n1\n1\n", menu, SessionEnd::exit_chosen},
                     SessionCase{"0x100000001\n1\n1\n", menu, SessionEnd::exit_chosen},
                     SessionCase{"-4294967295\n1\n1\n", menu, SessionEnd::exit_chosen},
-                    SessionCase{"-0xFFFFFFFF\n1\n1\n", menu, SessionEnd::exit_chosen}));
+                    SessionCase{"-0xFFFFFFFF\n1\n1\n", menu, SessionEnd::exit_chosen},
+                    // Upper-case hexadecimal digits count: these are 26 and 42, not 1 and 2.
+                    SessionCase{"0x1A\n1\n1\n", menu, SessionEnd::exit_chosen},
+                    SessionCase{"0X2A\n1\n1\n", menu, SessionEnd::exit_chosen}));
 
 INSTANTIATE_TEST_SUITE_P(
     ChoicesThatMultiply, Session,
@@ -143,17 +148,19 @@ TEST_P(Calculation, WritesTheResultLine) {
        SessionEnd::exit_chosen});
 }
 
-INSTANTIATE_TEST_SUITE_P(Arithmetic, Calculation,
-                         testing::Values(CalculationCase{"1 2 3", "-ADDITION-", "2 + 3 = 5"},
-                                         CalculationCase{"2 10 4", "-SUBTRACTION-", "10 - 4 = 6"},
-                                         CalculationCase{"2 3 5", "-SUBTRACTION-", "3 - 5 = -2"},
-                                         CalculationCase{"3 6 7", "-MULTIPLICATION-", "6 * 7 = 42"},
-                                         CalculationCase{"4 10 4", "-DIVISION-", "10 / 4 = 2.5"},
-                                         CalculationCase{"4 1 3", "-DIVISION-", "1 / 3 = 0.333333"},
-                                         CalculationCase{"4 2 3", "-DIVISION-", "2 / 3 = 0.666667"},
-                                         CalculationCase{"1 -2.5 0.25", "-ADDITION-",
-                                                         "-2.5 + 0.25 = -2.25"},
-                                         CalculationCase{"1 -0 0", "-ADDITION-", "-0 + 0 = 0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Arithmetic, Calculation,
+    testing::Values(CalculationCase{"1 2 3", "-ADDITION-", "2 + 3 = 5"},
+                    CalculationCase{"2 10 4", "-SUBTRACTION-", "10 - 4 = 6"},
+                    CalculationCase{"2 3 5", "-SUBTRACTION-", "3 - 5 = -2"},
+                    CalculationCase{"3 6 7", "-MULTIPLICATION-", "6 * 7 = 42"},
+                    CalculationCase{"4 10 4", "-DIVISION-", "10 / 4 = 2.5"},
+                    CalculationCase{"4 1 3", "-DIVISION-", "1 / 3 = 0.333333"},
+                    CalculationCase{"4 2 3", "-DIVISION-", "2 / 3 = 0.666667"},
+                    CalculationCase{"1 -2.5 0.25", "-ADDITION-", "-2.5 + 0.25 = -2.25"},
+                    CalculationCase{"1 -0 0", "-ADDITION-", "-0 + 0 = 0"},
+                    // A second point ends the number and starts the next.
+                    CalculationCase{"1 .5.3", "-ADDITION-", "0.5 + 0.3 = 0.8"}));
 
 INSTANTIATE_TEST_SUITE_P(
     SinglePrecision, Calculation,
@@ -181,6 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         CalculationCase{"1 -1e400 0", "-ADDITION-", "-3.40282e+38 + 0 = -3.40282e+38"},
         CalculationCase{"1 1e-40 0", "-ADDITION-", "1.17549e-38 + 0 = 1.17549e-38"},
         CalculationCase{"1 -1e-40 0", "-ADDITION-", "-1.17549e-38 + 0 = -1.17549e-38"},
+        // Too small for even a subnormal float, yet not zero.
+        CalculationCase{"1 1e-50 0", "-ADDITION-", "1.17549e-38 + 0 = 1.17549e-38"},
+        CalculationCase{"2 -3.26e-228 4e-324", "-SUBTRACTION-",
+                        "-1.17549e-38 - 1.17549e-38 = -2.35099e-38"},
         CalculationCase{"1 1e-400 1", "-ADDITION-", "0 + 1 = 1"},
         // Past 19 characters the text is still read whole.
         CalculationCase{"1 0.000000000000000000001 1e-21", "-ADDITION-", "1e-21 + 1e-21 = 2e-21"},
@@ -219,6 +230,15 @@ TEST(SessionInputError, AtTheMenuOrInTheDialogueEndsTheSession) {
        SessionEnd::calculation_abandoned},
       {"3\n6\n7", menu + dialogue("-MULTIPLICATION-", {first, second}),
        SessionEnd::calculation_abandoned},
+      // Right after the digits of a choice: the choice is not taken.
+      {"3", menu, SessionEnd::input_failed},
+      {"0x1", menu, SessionEnd::input_failed},
+      // While the rest of a refused line is thrown away: the question is not asked again.
+      {"3\nx", menu + dialogue("-MULTIPLICATION-", {first}), SessionEnd::calculation_abandoned},
+      {"3\n6\n-x", menu + dialogue("-MULTIPLICATION-", {first, second}),
+       SessionEnd::calculation_abandoned},
+      {"3\n" + std::string(1025, '6'), menu + dialogue("-MULTIPLICATION-", {first}),
+       SessionEnd::calculation_abandoned},
   };
   for (const SessionCase& session : cases) {
     FailingInput failing(session.input);
@@ -254,13 +274,91 @@ TEST(SessionOutputError, StopsAtOnceWhereverItHappens) {
     return input;
   }();
   const std::string whole = menu + multiplication + menu;
-  for (std::size_t room : {std::size_t{0}, menu.size() - 1, menu.size() + 3, whole.size() - 2}) {
-    std::istringstream in(endless_input);
-    FailingOutput failing(room);
+  const struct {
+    std::string input;
+    std::size_t room;
+  } cases[] = {
+      {endless_input, 0},
+      {endless_input, menu.size() - 1},
+      {endless_input, menu.size() + 3},
+      {endless_input, whole.size() - 2},
+      // A failure even in the menu's last blank line is an error, though the choice ends it.
+      {"0\n", menu.size() - 1},
+      {"0\n", 0},
+      {"", menu.size() - 1},
+  };
+  for (const auto& session : cases) {
+    std::istringstream in(session.input);
+    FailingOutput failing(session.room);
     std::ostream out(&failing);
-    EXPECT_EQ(run_session(in, out), SessionEnd::output_failed) << room;
-    EXPECT_EQ(failing.written(), whole.substr(0, room));
+    EXPECT_EQ(run_session(in, out), SessionEnd::output_failed)
+        << session.room << " for " << session.input.substr(0, 10);
+    EXPECT_EQ(failing.written(), whole.substr(0, session.room));
   }
+}
+
+// Records what is written and checks that every line is flushed as soon as it ends, and that
+// nothing else is flushed: a flush anywhere but right after a line break, or a line break
+// followed by more text before a flush, is noted as a fault.
+class LineFlushes : public std::streambuf {
+ public:
+  const std::string& written() const { return written_; }
+  const std::string& faults() const { return faults_; }
+
+  /// Notes a line break that is still waiting for its flush; call at the end of the output.
+  void check_end() {
+    if (awaiting_flush_) note("the last line is never flushed");
+  }
+
+ protected:
+  int_type overflow(int_type character) override {
+    if (traits_type::eq_int_type(character, traits_type::eof())) return traits_type::not_eof(0);
+    put(traits_type::to_char_type(character));
+    return character;
+  }
+
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    for (std::streamsize at = 0; at < count; ++at) put(text[at]);
+    return count;
+  }
+
+  int sync() override {
+    if (written_.empty() || written_.back() != '\n') note("a flush in the middle of a line");
+    awaiting_flush_ = false;
+    return 0;
+  }
+
+ private:
+  void put(char character) {
+    if (awaiting_flush_) note("a line not flushed before the next is written");
+    written_.push_back(character);
+    awaiting_flush_ = character == '\n';
+  }
+
+  void note(std::string_view fault) {
+    std::string_view line = written_;
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    line.remove_prefix(line.rfind('\n') + 1);
+    faults_ += std::string(fault) + " at \"" + std::string(line) + "\"\n";
+  }
+
+  std::string written_;
+  std::string faults_;
+  bool awaiting_flush_ = false;
+};
+
+TEST(SessionOutput, FlushesEachLineAsItEnds) {
+  // Two calculations, a refused operand and the result line, as a program reading the output
+  // line by line would see them.
+  std::istringstream in("3\n6\n7\n4 x\n10 4\n0\n");
+  LineFlushes flushes;
+  std::ostream out(&flushes);
+  EXPECT_EQ(run_session(in, out), SessionEnd::exit_chosen);
+  flushes.check_end();
+  EXPECT_EQ(flushes.written(), menu + multiplication + menu +
+                                   dialogue("-DIVISION-", {first, first, second, "10 / 4 = 2.5"}) +
+                                   menu);
+  EXPECT_EQ(flushes.faults(), "");
 }
 
 }  // namespace
