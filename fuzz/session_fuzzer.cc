@@ -1,7 +1,7 @@
-// Feeds arbitrary bytes to a whole session and checks what any input must give: an end, a
-// bounded amount of output, and a screen made only of the calculator's own lines.
+// Feeds arbitrary bytes to a whole session and requires the very output and end that a
+// separate model of the calculator predicts, whether the input comes at once or a byte at a
+// time.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,18 +12,9 @@
 #include <string_view>
 
 #include "calc/session.h"
-#include "tests/expected_text.h"
+#include "fuzz/session_model.h"
 
 namespace {
-
-// The screens as the tests write them out, so that the fuzzer checks the program instead of
-// echoing it.
-using expected::menu;
-constexpr std::string_view first_prompt = expected::first;
-constexpr std::string_view second_prompt = expected::second;
-constexpr std::array<std::string_view, 4> headings = {"-ADDITION-", "-SUBTRACTION-",
-                                                      "-MULTIPLICATION-", "-DIVISION-"};
-constexpr std::array<std::string_view, 4> infixes = {" + ", " - ", " * ", " / "};
 
 [[noreturn]] void fail(std::string_view what, std::string_view where) {
   std::fprintf(stderr, "session check failed: %.*s at: %.*s\n", static_cast<int>(what.size()),
@@ -32,118 +23,30 @@ constexpr std::array<std::string_view, 4> infixes = {" + ", " - ", " * ", " / "}
   std::abort();
 }
 
-bool all_digits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+// The sign of a NaN is the processor's choice, so "-nan" and "nan" count as one.
+std::string without_nan_signs(std::string text) {
+  for (std::size_t at = text.find("-nan"); at != std::string::npos; at = text.find("-nan", at)) {
+    text.erase(at, 1);
+  }
+  return text;
 }
 
-// True for a number as a stream writes it by default: "-1.5", "0.000100017", "1e+06", "inf".
-bool is_stream_number(std::string_view text) {
-  if (text.starts_with('-')) text.remove_prefix(1);
-  if (text == "inf" || text == "nan") return true;
-  const std::size_t letter = text.find('e');
-  const std::string_view mantissa = text.substr(0, letter);
-  const std::size_t point = mantissa.find('.');
-  const std::string_view whole = mantissa.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
-  if (!all_digits(whole) || (whole.size() > 1 && whole.front() == '0')) return false;
-  if (point != std::string_view::npos && (!all_digits(fraction) || fraction.back() == '0')) {
-    return false;
+void check_against_model(std::string_view input, const std::string& output, calc::SessionEnd end) {
+  const model::Session predicted = model::predict_session(input);
+  const std::string written = without_nan_signs(output);
+  const std::string expected = without_nan_signs(predicted.output);
+  if (written != expected) {
+    const std::size_t differs = static_cast<std::size_t>(
+        std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first -
+        written.begin());
+    const std::size_t line = written.rfind('\n', differs == 0 ? 0 : differs - 1);
+    const std::size_t from = line == std::string::npos || differs == 0 ? 0 : line + 1;
+    std::fprintf(stderr, "model expected: %.*s\n",
+                 static_cast<int>(std::min<std::size_t>(expected.size() - from, 200)),
+                 expected.data() + std::min(from, expected.size()));
+    fail("output other than the model's", std::string_view(written).substr(from));
   }
-  std::string digits = std::string(whole) + std::string(fraction);
-  digits.erase(0, digits.find_first_not_of('0'));
-  if (digits.size() > 6) return false;
-  if (letter == std::string_view::npos) return true;
-  const std::string_view exponent = text.substr(letter + 1);
-  return whole.size() == 1 && whole != "0" && exponent.size() >= 3 &&
-         (exponent.front() == '+' || exponent.front() == '-') && all_digits(exponent.substr(1));
-}
-
-// The output not yet checked.
-class Screen {
- public:
-  explicit Screen(std::string_view text) : rest_(text) {}
-  bool empty() const { return rest_.empty(); }
-  std::string_view rest() const { return rest_; }
-
-  bool take(std::string_view text) {
-    if (!rest_.starts_with(text)) return false;
-    rest_.remove_prefix(text.size());
-    return true;
-  }
-
-  bool take_line(std::string_view text) {
-    return rest_.size() > text.size() && rest_[text.size()] == '\n' && take(text) && take("\n");
-  }
-
-  std::string_view take_line() {
-    const std::size_t end = rest_.find('\n');
-    if (end == std::string_view::npos) fail("a line without a line break", rest_);
-    const std::string_view line = rest_.substr(0, end);
-    rest_.remove_prefix(end + 1);
-    return line;
-  }
-
- private:
-  std::string_view rest_;
-};
-
-void check_result_line(std::string_view line, std::string_view infix) {
-  const std::size_t first_end = line.find(' ');
-  const std::size_t equals = line.rfind(" = ");
-  if (first_end == std::string_view::npos || equals == std::string_view::npos ||
-      line.substr(first_end, infix.size()) != infix || equals < first_end + infix.size()) {
-    fail("not a result line", line);
-  }
-  for (std::string_view number :
-       {line.substr(0, first_end),
-        line.substr(first_end + infix.size(), equals - first_end - infix.size()),
-        line.substr(equals + 3)}) {
-    if (!is_stream_number(number)) fail("not a number as a stream writes it", line);
-  }
-}
-
-// Checks the whole output: menu screens, each but the last followed by a whole dialogue; a
-// last dialogue cut short only when the session was abandoned.
-void check_session(std::string_view output, calc::SessionEnd end, std::size_t input_size) {
-  Screen screen(output);
-  std::size_t menus = 0;
-  std::size_t prompts = 0;
-  for (;;) {
-    if (!screen.take(menu)) fail("not the menu screen", screen.rest());
-    ++menus;
-    if (screen.empty()) {
-      if (end != calc::SessionEnd::exit_chosen && end != calc::SessionEnd::input_ended) {
-        fail("a session that ended at the menu with the wrong status", "");
-      }
-      break;
-    }
-    if (!screen.take("\n\n")) fail("no blank lines before the heading", screen.rest());
-    const std::string_view heading = screen.take_line();
-    std::size_t operation = 0;
-    while (operation < headings.size() && headings[operation] != heading) ++operation;
-    if (operation == headings.size()) fail("not a heading", heading);
-    bool abandoned = false;
-    for (std::string_view prompt : {first_prompt, second_prompt}) {
-      if (!screen.take_line(prompt)) fail("no prompt", screen.rest());
-      for (++prompts; screen.take_line(prompt); ++prompts) {
-      }
-      if (screen.empty()) {
-        abandoned = true;
-        break;
-      }
-    }
-    if (abandoned) {
-      if (end != calc::SessionEnd::calculation_abandoned) fail("an abandoned session", "");
-      break;
-    }
-    check_result_line(screen.take_line(), infixes[operation]);
-  }
-  // Every dialogue takes at least a choice and two operands, every repeated prompt at least
-  // the byte it refused: a session that writes more is looping without reading.
-  if (menus > 1 + input_size / 3 || prompts > 2 * menus + input_size) {
-    fail("more output than the input can account for", "");
-  }
+  if (end != predicted.end) fail("an end other than the model's", "");
 }
 
 // Hands over its bytes one at a time, so that no reading may depend on a buffer's size.
@@ -173,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in{std::string(input)};
   std::ostringstream out;
   const calc::SessionEnd end = calc::run_session(in, out);
-  check_session(out.str(), end, size);
+  check_against_model(input, out.str(), end);
 
   OneByteAtATime trickle(input);
   std::istream slow_in(&trickle);
