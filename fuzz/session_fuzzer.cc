@@ -31,20 +31,24 @@ std::string without_nan_signs(std::string text) {
   return text;
 }
 
+// Shows both outputs from the start of the first line where they differ, and stops.
+[[noreturn]] void fail_with_difference(std::string_view written, std::string_view expected) {
+  const std::size_t differs = static_cast<std::size_t>(
+      std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first -
+      written.begin());
+  const std::size_t line_start = written.substr(0, differs).rfind('\n') + 1;  // 0 if none
+  expected.remove_prefix(line_start);
+  std::fprintf(stderr, "model expected: %.*s\n",
+               static_cast<int>(std::min<std::size_t>(expected.size(), 200)), expected.data());
+  fail("output other than the model's", written.substr(line_start));
+}
+
 void check_against_model(std::string_view input, const std::string& output, calc::SessionEnd end) {
   const model::Session predicted = model::predict_session(input);
-  const std::string written = without_nan_signs(output);
-  const std::string expected = without_nan_signs(predicted.output);
-  if (written != expected) {
-    const std::size_t differs = static_cast<std::size_t>(
-        std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first -
-        written.begin());
-    const std::size_t line = written.rfind('\n', differs == 0 ? 0 : differs - 1);
-    const std::size_t from = line == std::string::npos || differs == 0 ? 0 : line + 1;
-    std::fprintf(stderr, "model expected: %.*s\n",
-                 static_cast<int>(std::min<std::size_t>(expected.size() - from, 200)),
-                 expected.data() + std::min(from, expected.size()));
-    fail("output other than the model's", std::string_view(written).substr(from));
+  if (output != predicted.output) {
+    const std::string written = without_nan_signs(output);
+    const std::string expected = without_nan_signs(predicted.output);
+    if (written != expected) fail_with_difference(written, expected);
   }
   if (end != predicted.end) fail("an end other than the model's", "");
 }
