@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "tests/expected_text.h"
 
@@ -102,19 +103,23 @@ std::string shown(float number) {
 
 Session predict_session(std::string_view rest) {
   std::string output;
+  const auto write_line = [&output](std::string_view text) { output.append(text) += '\n'; };
   for (;;) {
     output += expected::menu;
-    if (!skip_white_space(rest)) return {output, calc::SessionEnd::input_ended};
+    if (!skip_white_space(rest)) return {std::move(output), calc::SessionEnd::input_ended};
     // Held to 32 bits or not, only 1 to 4 pick an operation.
     const std::int64_t choice = read_choice(rest);
-    if (choice < 1 || choice > 4) return {output, calc::SessionEnd::exit_chosen};
+    if (choice < 1 || choice > 4) return {std::move(output), calc::SessionEnd::exit_chosen};
     const Operation& operation = operations[static_cast<std::size_t>(choice - 1)];
-    output += "\n\n" + std::string(operation.heading) + "\n";
+    write_line("");
+    write_line("");
+    write_line(operation.heading);
     std::array<float, 2> operands{};
     for (std::size_t index = 0; index < 2; ++index) {
       for (;;) {
-        output += std::string(prompts[index]) + "\n";
-        if (!skip_white_space(rest)) return {output, calc::SessionEnd::calculation_abandoned};
+        write_line(prompts[index]);
+        if (!skip_white_space(rest))
+          return {std::move(output), calc::SessionEnd::calculation_abandoned};
         if (const std::optional<float> operand = read_operand(rest)) {
           operands[index] = *operand;
           break;
@@ -122,14 +127,14 @@ Session predict_session(std::string_view rest) {
         // Refused: the rest of the line goes, and the question is asked again.
         const std::size_t line_end = rest.find('\n');
         if (line_end == std::string_view::npos) {
-          return {output, calc::SessionEnd::calculation_abandoned};
+          return {std::move(output), calc::SessionEnd::calculation_abandoned};
         }
         rest.remove_prefix(line_end + 1);
       }
     }
     const float result = static_cast<float>(operation.apply(operands[0], operands[1]));
-    output += shown(operands[0]) + std::string(operation.infix) + shown(operands[1]) + " = " +
-              shown(result) + "\n";
+    write_line(shown(operands[0]) + std::string(operation.infix) + shown(operands[1]) + " = " +
+               shown(result));
   }
 }
 
