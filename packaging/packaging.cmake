@@ -28,6 +28,10 @@ if(WIN32)
     ${PROJECT_SOURCE_DIR}/README.md)
   set(debian_package OFF)
   set(strip_options --strip-all)
+  # The linker otherwise writes the time of linking into the executable's header.
+  if(MINGW)
+    target_link_options(calc PRIVATE LINKER:--no-insert-timestamp)
+  endif()
 else()
   set(archive_format tar.gz)
   set(archive_files ${archived_program} ${PROJECT_BINARY_DIR}/man/calc.1
