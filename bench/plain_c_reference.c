@@ -3,13 +3,16 @@
  * the calculator's checks, so it is a floor to compare with, not a second calculator. */
 #include <stdio.h>
 
+/* The version comes from the project, through CMake. */
+#define TITLE "* Tarvo Calculator " CALC_PROJECT_VERSION " *"
+
 static const char* const screen[] = {"",
                                      "",
                                      "",
                                      "",
-                                     "*************************",
-                                     "* Tarvo Calculator 1.01 *",
-                                     "*************************",
+                                     NULL,
+                                     TITLE,
+                                     NULL,
                                      "",
                                      "",
                                      "",
@@ -25,7 +28,11 @@ static const char* const headings[] = {"-ADDITION-", "-SUBTRACTION-", "-MULTIPLI
 static const char* const infixes[] = {" + ", " - ", " * ", " / "};
 
 static void line(const char* text) {
-  fputs(text, stdout);
+  if (text == NULL) { /* a line of stars as wide as the title */
+    for (size_t at = 0; at < sizeof TITLE - 1; ++at) putchar('*');
+  } else {
+    fputs(text, stdout);
+  }
   putchar('\n');
   fflush(stdout);
 }
