@@ -65,7 +65,9 @@ TEST(Arithmetic, SpecialValuesAreNotReported) {
   EXPECT_EQ(divide.arithmetic(-1, 0), -infinity);
   EXPECT_TRUE(std::isnan(divide.arithmetic(0, 0)));
   EXPECT_EQ(multiply.arithmetic(1e38f, 10), infinity);
-  EXPECT_EQ(multiply.arithmetic(1e-30f, 1e-30f), 0);
+  // Stored as the program keeps it: an x87 register would still hold the unrounded 1e-60.
+  const float underflowed = multiply.arithmetic(1e-30f, 1e-30f);
+  EXPECT_EQ(underflowed, 0);
   // Gradual underflow: subnormal results are kept, not flushed to zero.
   EXPECT_EQ(divide.arithmetic(std::numeric_limits<float>::min(), 4), std::ldexp(1.0f, -128));
 }
