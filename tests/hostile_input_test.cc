@@ -36,15 +36,22 @@ constexpr long memory_limit_kilobytes = 16 * 1024;
 
 // Under an emulator the process's memory is mostly the emulator's own, so there only the growth
 // over a session that does nothing counts.
-long baseline_kilobytes() {
-  static const long baseline = process::emulated ? run_calculator("0\n").peak_kilobytes : 0;
-  return baseline;
-}
+long baseline_kilobytes = 0;
+
+// Measures the baseline before any test holds much memory, which a forked child would count
+// as its own.
+class Baseline : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (process::emulated) baseline_kilobytes = run_calculator("0\n").peak_kilobytes;
+  }
+};
+const testing::Environment* const baseline = testing::AddGlobalTestEnvironment(new Baseline);
 
 // Shadow memory makes a sanitized build's footprint meaningless, so only plain builds are held
 // to the limit.
 void expect_small_footprint(const Finished& finished) {
-  const long counted = finished.peak_kilobytes - baseline_kilobytes();
+  const long counted = finished.peak_kilobytes - baseline_kilobytes;
   if (!sanitized) {
     EXPECT_LT(counted, memory_limit_kilobytes);
   }
