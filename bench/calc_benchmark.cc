@@ -1,5 +1,5 @@
 // Measures the built calculator on a long scripted session: throughput, CPU time, system
-// calls and memory per operation, and the time until the first menu screen is on screen.
+// calls, instructions and memory per operation, and what it costs to start.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,7 +44,8 @@ std::string write_session(long operations) {
 
 struct Run {
   double seconds = 0;
-  double cpu_seconds = 0;
+  double user_seconds = 0;
+  double system_seconds = 0;
   long peak_kilobytes = 0;
   int exit_status = -1;
 };
@@ -68,15 +69,35 @@ Run run(const std::vector<std::string>& command, const std::string& input) {
   wait4(child, &status, 0, &usage);
   Run result;
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  const auto seconds = [](timeval time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
+  result.user_seconds = seconds(usage.ru_utime);
+  result.system_seconds = seconds(usage.ru_stime);
   result.peak_kilobytes = usage.ru_maxrss;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
 
-bool has_strace() {
-  return std::system("command -v strace >/dev/null 2>&1") == 0;
+bool has_command(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// User-space instructions of a whole run, counted by callgrind: unlike time, the same on
+// every run of the same binary and input, whatever else the machine is doing.
+long count_instructions(const std::string& calculator, const std::string& input) {
+  const std::string log = input + ".callgrind";
+  run({"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", "--log-file=" + log,
+       calculator},
+      input);
+  std::ifstream lines(log);
+  long instructions = -1;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find("Collected : ");
+    if (at != std::string::npos) instructions = std::atol(line.c_str() + at + 12);
+  }
+  std::remove(log.c_str());
+  return instructions;
 }
 
 // Counts the calculator's read and write calls with strace -c.
@@ -172,8 +193,25 @@ int main(int argc, char** argv) {
   std::printf("operations:                        %ld\n", operations);
   std::printf("operations per second:             %.0f\n",
               static_cast<double>(operations) / best.seconds);
-  std::printf("CPU microseconds per operation:    %.3f\n", per_operation(best.cpu_seconds * 1e6));
-  if (has_strace()) {
+  std::printf("CPU microseconds per operation:    %.3f (user %.3f, system %.3f)\n",
+              per_operation((best.user_seconds + best.system_seconds) * 1e6),
+              per_operation(best.user_seconds * 1e6), per_operation(best.system_seconds * 1e6));
+  if (has_command("valgrind")) {
+    // A session of just "0" is the start-up and the end; the rest is the operations'.
+    const long counted_operations = std::min(operations, 20'000L);
+    const std::string counted_session = write_session(counted_operations);
+    const std::string no_session = write_session(0);
+    const long whole = count_instructions(calculator, counted_session);
+    const long startup = count_instructions(calculator, no_session);
+    std::remove(counted_session.c_str());
+    std::remove(no_session.c_str());
+    std::printf("instructions per operation:        %.0f\n",
+                static_cast<double>(whole - startup) / static_cast<double>(counted_operations));
+    std::printf("instructions to start and end:     %ld\n", startup);
+  } else {
+    std::printf("instructions:                      not counted (no valgrind)\n");
+  }
+  if (has_command("strace")) {
     // strace slows each call down a hundredfold, so it watches a shorter session of the same mix.
     const long traced_operations = std::min(operations, 5'000L);
     const std::string traced_session = write_session(traced_operations);

@@ -17,13 +17,13 @@ int digit_value(int character) {
 // Takes characters of the choice text, never more than the limit allows.
 class ChoiceText {
  public:
-  explicit ChoiceText(std::istream& in) : in_(in) {}
+  explicit ChoiceText(std::istream& in) : input_(in) {}
 
   /// The next character if the limit leaves room for it, else end of file.
-  int peek() { return taken_ < max_choice_text ? in_.peek() : std::istream::traits_type::eof(); }
+  int peek() { return taken_ < max_choice_text ? input_.peek() : std::char_traits<char>::eof(); }
 
   void take() {
-    in_.ignore();
+    input_.advance();
     ++taken_;
   }
 
@@ -34,7 +34,7 @@ class ChoiceText {
   }
 
  private:
-  std::istream& in_;
+  InputCursor input_;
   std::size_t taken_ = 0;
 };
 

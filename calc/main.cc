@@ -1,10 +1,15 @@
-#include <iostream>
+#include <istream>
+#include <ostream>
 
+#include "calc/console_buffers.h"
 #include "calc/session.h"
 
 int main() {
-  // The streams then buffer on their own: reads come in blocks, each console line is one
-  // write, and a read error shows as a bad stream rather than as end of input.
-  std::ios::sync_with_stdio(false);
-  return calc::exit_status(calc::run_session(std::cin, std::cout));
+  // Streams of the calculator's own over the standard descriptors: they read in blocks, write
+  // one console line at a time, and report a read error as an error on every platform.
+  calc::InputBuffer input(0);
+  calc::OutputBuffer output(1);
+  std::istream in(&input);
+  std::ostream out(&output);
+  return calc::exit_status(calc::run_session(in, out));
 }

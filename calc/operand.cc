@@ -79,8 +79,9 @@ Read<float> read_operand(std::istream& in) {
   std::size_t length = 0;
   Stage stage = Stage::start;
   bool too_long = false;
-  for (int character = in.peek(); character != std::istream::traits_type::eof();
-       character = in.peek()) {
+  InputCursor input(in);
+  for (int character = input.peek(); character != std::char_traits<char>::eof();
+       character = input.peek()) {
     const Stage next = next_stage(stage, character);
     if (next == Stage::stopped) break;
     if (length == max_operand_text) {
@@ -88,14 +89,13 @@ Read<float> read_operand(std::istream& in) {
       break;
     }
     text[length++] = static_cast<char>(character);
-    in.ignore();
+    input.advance();
     stage = next;
   }
   if (in.bad()) return {ReadStatus::failed};
   if (too_long || !holds_number(stage)) {
-    discard_rest_of_line(in);
-    if (in.bad()) return {ReadStatus::failed};
-    return {in.eof() ? ReadStatus::ended : ReadStatus::not_a_number};
+    const ReadStatus discarded = discard_rest_of_line(in);
+    return {discarded == ReadStatus::read ? ReadStatus::not_a_number : discarded};
   }
   // strtod, unlike from_chars, gives an infinity on overflow and zero on underflow; its
   // ERANGE also flags mere subnormal results, so it is ignored. The program never sets a

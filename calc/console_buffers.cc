@@ -1,0 +1,73 @@
+#include "calc/console_buffers.h"
+
+#include <cerrno>
+#include <ios>
+
+// The one place that knows how the platform reads and writes a file descriptor. On Windows
+// the C runtime's text mode maps a line break to CR LF on output, and CR LF to a line break
+// on input.
+#ifdef _WIN32
+#include <io.h>
+namespace {
+int read_some(int descriptor, char* bytes, std::size_t size) {
+  return _read(descriptor, bytes, static_cast<unsigned>(size));
+}
+int write_some(int descriptor, const char* bytes, std::size_t size) {
+  return _write(descriptor, bytes, static_cast<unsigned>(size));
+}
+}  // namespace
+#else
+#include <unistd.h>
+namespace {
+long read_some(int descriptor, char* bytes, std::size_t size) {
+  return ::read(descriptor, bytes, size);
+}
+long write_some(int descriptor, const char* bytes, std::size_t size) {
+  return ::write(descriptor, bytes, size);
+}
+}  // namespace
+#endif
+
+namespace calc {
+
+InputBuffer::int_type InputBuffer::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  for (;;) {
+    const auto got = read_some(descriptor_, block_.data(), block_.size());
+    if (got > 0) {
+      setg(block_.data(), block_.data(), block_.data() + got);
+      return traits_type::to_int_type(*gptr());
+    }
+    if (got == 0) return traits_type::eof();
+    if (errno != EINTR) throw std::ios_base::failure("cannot read the input");
+  }
+}
+
+OutputBuffer::OutputBuffer(int descriptor) : descriptor_(descriptor) {
+  setp(pending_.data(), pending_.data() + pending_.size());
+}
+
+OutputBuffer::int_type OutputBuffer::overflow(int_type character) {
+  if (sync() != 0) return traits_type::eof();
+  if (traits_type::eq_int_type(character, traits_type::eof()))
+    return traits_type::not_eof(character);
+  *pptr() = traits_type::to_char_type(character);
+  pbump(1);
+  return character;
+}
+
+int OutputBuffer::sync() {
+  const char* next = pbase();
+  while (next < pptr()) {
+    const auto written = write_some(descriptor_, next, static_cast<std::size_t>(pptr() - next));
+    if (written > 0) {
+      next += written;
+    } else if (written == 0 || errno != EINTR) {
+      return -1;
+    }
+  }
+  setp(pending_.data(), pending_.data() + pending_.size());
+  return 0;
+}
+
+}  // namespace calc
