@@ -12,8 +12,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every program, tests included, carries its C++ runtime, so that no DLL has to be found.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-# A wine prefix of the build's own, made on first use and removed with the build folder; no
-# debugging chatter, and no offer to install wine's .NET or HTML engines.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml= wine)
+# A wine prefix of the build's own, removed with the build folder.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${CMAKE_BINARY_DIR}/wine-prefix)

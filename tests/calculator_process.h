@@ -25,10 +25,10 @@ enum class Output {
 };
 
 struct Finished {
-  std::string output;       ///< with the platform's line ends turned into "\n"
-  std::string raw_output;   ///< as written
-  int exit_status = -1;     ///< as a shell has it: 128 + the signal when one ended it; -1 if hung
-  long peak_kilobytes = 0;  ///< its peak resident memory
+  std::string output;        ///< with the platform's line ends turned into "\n"
+  std::string raw_output;    ///< as written
+  int exit_status = -1;      ///< as a shell has it: 128 + the signal when one ended it; -1 if hung
+  long peak_kilobytes = -1;  ///< its peak resident memory; -1 where the platform cannot tell
 };
 
 /// The line end the calculator writes here.

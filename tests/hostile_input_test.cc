@@ -51,6 +51,10 @@ const testing::Environment* const baseline = testing::AddGlobalTestEnvironment(n
 // Shadow memory makes a sanitized build's footprint meaningless, so only plain builds are held
 // to the limit.
 void expect_small_footprint(const Finished& finished) {
+  if (finished.peak_kilobytes < 0) {
+    GTEST_SKIP() << "the peak memory of an ended program is not known here (wine tells none); "
+                    "only the checks on its output and exit status were made";
+  }
   const long counted = finished.peak_kilobytes - baseline_kilobytes;
   if (!sanitized) {
     EXPECT_LT(counted, memory_limit_kilobytes);
