@@ -1,3 +1,4 @@
+// Starting the calculator on POSIX: fork, pipes and poll.
 #include "calculator_process.h"
 
 #include <fcntl.h>
@@ -9,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
+#include "calculator_command.h"
 
 namespace process {
 
+const std::string_view line_end = "\n";
+const int closed_pipe_exit_status = 128 + SIGPIPE;
+
 void exec_calculator() {
   signal(SIGPIPE, SIG_DFL);  // the test ignores it; the calculator keeps the default
-  execl(CALC_BINARY, "calc", static_cast<char*>(nullptr));
+  execvp(calculator_command[0], const_cast<char* const*>(calculator_command));
   _exit(127);
 }
 
@@ -24,13 +28,8 @@ int wait_for_exit(pid_t child, long* peak_kilobytes) {
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return -1;
   if (peak_kilobytes != nullptr) *peak_kilobytes = usage.ru_maxrss;
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-Finished run_calculator(std::string_view input, Input from, Output to) {
-  bool given = false;
-  return run_calculator([&]() { return std::exchange(given, true) ? std::string_view() : input; },
-                        from, to);
 }
 
 Finished run_calculator(const InputBlocks& next_block, Input from, Output to) {
@@ -38,14 +37,18 @@ Finished run_calculator(const InputBlocks& next_block, Input from, Output to) {
   int in_pipe[2];
   int out_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
+  // Closed before the calculator starts, so that its very first write finds no reader.
+  int from_child = to == Output::closed_pipe ? (close(out_pipe[0]), -1) : out_pipe[0];
   const pid_t child = fork();
   if (child == 0) {
     const int in = from == Input::pipe ? in_pipe[0] : open("/", O_RDONLY | O_DIRECTORY);
     dup2(in, STDIN_FILENO);
-    if (to == Output::pipe) dup2(out_pipe[1], STDOUT_FILENO);
+    if (to == Output::pipe || to == Output::closed_pipe) dup2(out_pipe[1], STDOUT_FILENO);
     if (to == Output::full_device) dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
     if (to == Output::closed) close(STDOUT_FILENO);
-    for (int end : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(end);
+    for (int end : {in_pipe[0], in_pipe[1], from_child, out_pipe[1]}) {
+      if (end >= 0) close(end);
+    }
     exec_calculator();
   }
   close(in_pipe[0]);
@@ -56,9 +59,10 @@ Finished run_calculator(const InputBlocks& next_block, Input from, Output to) {
   std::string_view block = next_block();
   int to_child = in_pipe[1];
   if (block.empty()) to_child = (close(to_child), -1);
-  for (;;) {
-    pollfd ends[2] = {{out_pipe[0], POLLIN, 0}, {to_child, POLLOUT, 0}};
-    if (poll(ends, to_child < 0 ? 1 : 2, patience_milliseconds) <= 0) {
+  while (from_child >= 0 || to_child >= 0) {
+    // poll passes over a negative descriptor.
+    pollfd ends[2] = {{from_child, POLLIN, 0}, {to_child, POLLOUT, 0}};
+    if (poll(ends, 2, patience_milliseconds) <= 0) {
       kill(child, SIGKILL);
       ADD_FAILURE() << "the calculator hung";
       break;
@@ -69,16 +73,22 @@ Finished run_calculator(const InputBlocks& next_block, Input from, Output to) {
       if (block.empty()) block = next_block();
       if (written < 0 || block.empty()) to_child = (close(to_child), -1);
     }
-    if (ends[0].revents != 0) {
+    if (from_child >= 0 && ends[0].revents != 0) {
       char output[65536];
-      const ssize_t got = read(out_pipe[0], output, sizeof output);
-      if (got <= 0) break;
-      finished.output.append(output, static_cast<std::size_t>(got));
+      const ssize_t got = read(from_child, output, sizeof output);
+      if (got <= 0) {
+        from_child = (close(from_child), -1);
+        // Input the calculator will never read is not waited for.
+        if (to_child >= 0) to_child = (close(to_child), -1);
+      } else {
+        finished.raw_output.append(output, static_cast<std::size_t>(got));
+      }
     }
   }
   if (to_child >= 0) close(to_child);
-  close(out_pipe[0]);
+  if (from_child >= 0) close(from_child);
   finished.exit_status = wait_for_exit(child, &finished.peak_kilobytes);
+  finished.output = finished.raw_output;
   return finished;
 }
 

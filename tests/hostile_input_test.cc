@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator_command.h"
 #include "calculator_process.h"
 #include "expected_text.h"
 
@@ -33,13 +34,34 @@ constexpr bool sanitized = false;
 
 constexpr long memory_limit_kilobytes = 16 * 1024;
 
+// Under an emulator the process's memory is mostly the emulator's own, so there only the growth
+// over a session that does nothing counts.
+long baseline_kilobytes = 0;
+
+// Measures the baseline before any test holds much memory, which a forked child would count
+// as its own.
+class Baseline : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (process::emulated) baseline_kilobytes = run_calculator("0\n").peak_kilobytes;
+  }
+};
+const testing::Environment* const baseline = testing::AddGlobalTestEnvironment(new Baseline);
+
 // Shadow memory makes a sanitized build's footprint meaningless, so only plain builds are held
 // to the limit.
 void expect_small_footprint(const Finished& finished) {
-  if (!sanitized) {
-    EXPECT_LT(finished.peak_kilobytes, memory_limit_kilobytes);
+  if (finished.peak_kilobytes < 0) {
+    GTEST_SKIP() << "the peak memory of an ended program is not known here (wine tells none); "
+                    "only the checks on its output and exit status were made";
   }
-  std::cout << "peak resident memory: " << finished.peak_kilobytes << " KiB\n";
+  const long counted = finished.peak_kilobytes - baseline_kilobytes;
+  if (!sanitized) {
+    EXPECT_LT(counted, memory_limit_kilobytes);
+  }
+  std::cout << "peak resident memory: " << finished.peak_kilobytes << " KiB";
+  if (process::emulated) std::cout << ", " << counted << " KiB over a session that does nothing";
+  std::cout << "\n";
 }
 
 // A text given `times` times in a row.

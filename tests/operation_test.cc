@@ -65,7 +65,8 @@ TEST(Arithmetic, SpecialValuesAreNotReported) {
   EXPECT_EQ(divide.arithmetic(-1, 0), -infinity);
   EXPECT_TRUE(std::isnan(divide.arithmetic(0, 0)));
   EXPECT_EQ(multiply.arithmetic(1e38f, 10), infinity);
-  EXPECT_EQ(multiply.arithmetic(1e-30f, 1e-30f), 0);
+  // Its bits as the program keeps it, a float: an x87 register may still hold 1e-60.
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(multiply.arithmetic(1e-30f, 1e-30f)), 0u);
   // Gradual underflow: subnormal results are kept, not flushed to zero.
   EXPECT_EQ(divide.arithmetic(std::numeric_limits<float>::min(), 4), std::ldexp(1.0f, -128));
 }
