@@ -4,11 +4,16 @@
 #include <ios>
 
 // The one place that knows how the platform reads and writes a file descriptor. On Windows
-// the C runtime's text mode maps a line break to CR LF on output, and CR LF to a line break
-// on input.
+// the C runtime's text mode writes a line break as CR LF. Read in text mode, a Ctrl-Z would end
+// any input, so only a console's input keeps it, where Ctrl-Z is how a person ends the input;
+// the readers take CR LF as they take it on every platform.
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 namespace {
+void prepare_input(int descriptor) {
+  if (_isatty(descriptor) == 0) _setmode(descriptor, _O_BINARY);
+}
 int read_some(int descriptor, char* bytes, std::size_t size) {
   return _read(descriptor, bytes, static_cast<unsigned>(size));
 }
@@ -19,6 +24,7 @@ int write_some(int descriptor, const char* bytes, std::size_t size) {
 #else
 #include <unistd.h>
 namespace {
+void prepare_input(int /*descriptor*/) {}
 long read_some(int descriptor, char* bytes, std::size_t size) {
   return ::read(descriptor, bytes, size);
 }
@@ -29,6 +35,10 @@ long write_some(int descriptor, const char* bytes, std::size_t size) {
 #endif
 
 namespace calc {
+
+InputBuffer::InputBuffer(int descriptor) : descriptor_(descriptor) {
+  prepare_input(descriptor);
+}
 
 InputBuffer::int_type InputBuffer::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());

@@ -9,7 +9,7 @@ namespace calc {
 /// stream turns into a bad state, so that no standard library can mistake it for the end.
 class InputBuffer final : public std::streambuf {
  public:
-  explicit InputBuffer(int descriptor) : descriptor_(descriptor) {}
+  explicit InputBuffer(int descriptor);
 
  protected:
   int_type underflow() override;

@@ -191,6 +191,9 @@ TEST(AwkwardInput, IsReadAsAPersonMeantIt) {
        menu + dialogue("-MULTIPLICATION-", {first, first, second, second, "6 * 7 = 42"}) + menu},
       {"3\r\n6\r\n7\r\n0\r\n", menu + multiplication + menu},
       {"3\r6\r7\r0\r", menu + multiplication + menu},
+      // Only a person at a Windows console ends the input with Ctrl-Z; in a pipe it is junk.
+      {"3\n6\x1a\n7\n0\n",
+       menu + dialogue("-MULTIPLICATION-", {first, second, second, "6 * 7 = 42"}) + menu},
       {"3\n6\n7\n0", menu + multiplication + menu},
       {"3\n6\n7", menu + multiplication + menu},
   };
