@@ -1,5 +1,5 @@
 // Measures the built calculator on a long scripted session: throughput, CPU time, system
-// calls, instructions and memory per operation, and what it costs to start.
+// calls, instructions and memory per operation, and the instructions it takes to start.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -121,38 +121,6 @@ std::pair<long, long> count_calls(const std::string& calculator, const std::stri
   return {reads, writes};
 }
 
-// Microseconds from starting the calculator until its whole first menu screen has arrived.
-double startup_microseconds(const std::string& calculator) {
-  constexpr std::string_view menu_end = "Press (0) to EXIT\n\n";
-  int in_pipe[2];
-  int out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return -1;
-  const auto start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(in_pipe[0], STDIN_FILENO);
-    dup2(out_pipe[1], STDOUT_FILENO);
-    for (int end : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(end);
-    execl(calculator.c_str(), calculator.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  std::string screen;
-  char block[4096];
-  while (!screen.ends_with(menu_end)) {
-    const ssize_t got = read(out_pipe[0], block, sizeof block);
-    if (got <= 0) break;
-    screen.append(block, static_cast<std::size_t>(got));
-  }
-  const double microseconds =
-      std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  close(in_pipe[1]);  // the end of input ends the calculator
-  close(out_pipe[0]);
-  waitpid(child, nullptr, 0);
-  return microseconds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,11 +151,6 @@ int main(int argc, char** argv) {
     if (attempt == 0 || attempt_run.seconds < best.seconds) best = attempt_run;
     best.peak_kilobytes = std::max(best.peak_kilobytes, attempt_run.peak_kilobytes);
   }
-
-  std::vector<double> startups;
-  for (int attempt = 0; attempt < 201; ++attempt)
-    startups.push_back(startup_microseconds(calculator));
-  std::nth_element(startups.begin(), startups.begin() + 100, startups.end());
 
   const auto per_operation = [&](double total) { return total / static_cast<double>(operations); };
   std::printf("operations:                        %ld\n", operations);
@@ -226,7 +189,6 @@ int main(int argc, char** argv) {
     std::printf("write and read calls:              not counted (no strace)\n");
   }
   std::printf("peak resident memory:              %ld KiB\n", best.peak_kilobytes);
-  std::printf("startup to first menu (median):    %.0f microseconds\n", startups[100]);
   std::remove(session.c_str());
   return 0;
 }
