@@ -1,0 +1,46 @@
+# calc_hardening: the protections that Debian 13's default build flags give every program
+# (Debian 12's give only part of them, even with hardening=+all), for every build that does not
+# name CALC_HARDENING=OFF. Flags the distribution already passes (as debhelper passes
+# dpkg-buildflags' in CXXFLAGS and LDFLAGS) are left as they are: a protection is added only
+# where the given flags say nothing of it, so a packager's choice is never overridden.
+option(CALC_HARDENING
+  "Stack protector, fortified calls, stack clash and control-flow protection, full RELRO, PIE" ON)
+
+add_library(calc_hardening INTERFACE)
+# PIE for every program, static ones included (as -static-pie), so each loads at a random address.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES CXX)
+
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+set(given_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}")
+set(given_link_flags "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}}")
+
+# A Windows program: loaded at a random 64-bit address, its data never executable. These are
+# the linker's defaults today, named so that they stay.
+if(CALC_HARDENING AND MINGW)
+  target_link_options(calc_hardening INTERFACE LINKER:--dynamicbase,--high-entropy-va,--nxcompat)
+endif()
+
+if(CALC_HARDENING AND NOT WIN32)
+  if(NOT given_flags MATCHES "-f(no-)?stack-protector")
+    target_compile_options(calc_hardening INTERFACE -fstack-protector-strong)
+  endif()
+  if(NOT given_flags MATCHES "stack-clash-protection")
+    target_compile_options(calc_hardening INTERFACE -fstack-clash-protection)
+  endif()
+  if(NOT given_flags MATCHES "cf-protection" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+    target_compile_options(calc_hardening INTERFACE -fcf-protection)
+  endif()
+  # Fortified calls need the optimiser to know buffer sizes, and glibc warns without it.
+  if(NOT given_flags MATCHES "_FORTIFY_SOURCE" AND NOT build_type STREQUAL "DEBUG"
+     AND NOT build_type STREQUAL "")
+    target_compile_definitions(calc_hardening INTERFACE _FORTIFY_SOURCE=3)
+  endif()
+  if(NOT given_link_flags MATCHES "-z,?relro")
+    target_link_options(calc_hardening INTERFACE LINKER:-z,relro)
+  endif()
+  if(NOT given_link_flags MATCHES "-z,?(now|lazy)")
+    target_link_options(calc_hardening INTERFACE LINKER:-z,now)
+  endif()
+endif()
