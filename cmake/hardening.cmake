@@ -26,10 +26,17 @@ if(CALC_HARDENING AND NOT WIN32)
   if(NOT given_flags MATCHES "-f(no-)?stack-protector")
     target_compile_options(calc_hardening INTERFACE -fstack-protector-strong)
   endif()
-  if(NOT given_flags MATCHES "stack-clash-protection")
+  # Where the target has them: clang 14 has no stack clash protection for arm64, and
+  # control-flow protection is x86's.
+  include(CheckCXXCompilerFlag)
+  set(CMAKE_REQUIRED_FLAGS -Werror) # clang only warns of a flag its target lacks
+  check_cxx_compiler_flag(-fstack-clash-protection calc_has_stack_clash_protection)
+  check_cxx_compiler_flag(-fcf-protection calc_has_cf_protection)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(NOT given_flags MATCHES "stack-clash-protection" AND calc_has_stack_clash_protection)
     target_compile_options(calc_hardening INTERFACE -fstack-clash-protection)
   endif()
-  if(NOT given_flags MATCHES "cf-protection" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+  if(NOT given_flags MATCHES "cf-protection" AND calc_has_cf_protection)
     target_compile_options(calc_hardening INTERFACE -fcf-protection)
   endif()
   # Fortified calls need the optimiser to know buffer sizes, and glibc warns without it.
