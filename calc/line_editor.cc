@@ -119,7 +119,6 @@ void LineEditor::end_line() {
   const std::string& text = line();
   // The whole line stays on screen, as the terminal's own line mode leaves it: typed at its
   // end, the same bytes as that mode's echo; too long for the row, written out to wrap.
-  cursor_ = text.size();
   draw_view();
   if (first_shown_ != 0 || shown_row_ != text) {
     screen_ += "\r\x1b[K";
