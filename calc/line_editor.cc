@@ -17,6 +17,17 @@ void move_cursor(std::string& screen, int columns) {
   screen += columns > 0 ? 'C' : 'D';
 }
 
+// The columns of `text`, or more than `limit` once past it, which is all a view needs to know.
+int columns_within(std::string_view text, int limit) {
+  int columns = 0;
+  for (std::size_t at = 0; at < text.size() && columns <= limit;) {
+    const std::size_t next = next_character(text, at);
+    columns += text_columns(text.substr(at, next - at));
+    at = next;
+  }
+  return columns;
+}
+
 bool is_blank(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -158,7 +169,7 @@ void LineEditor::scroll_to_cursor() {
     first_shown_ = next;
   }
   // Where the end of the line has come into view, the view takes in as much before it as fits.
-  int rest = text_columns(text.substr(first_shown_)) + 1;
+  int rest = columns_within(text.substr(first_shown_), room) + 1;
   while (first_shown_ > 0) {
     const std::size_t previous = previous_character(text, first_shown_);
     const int columns = text_columns(text.substr(previous, first_shown_ - previous));

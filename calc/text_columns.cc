@@ -78,6 +78,7 @@ char32_t decode(std::string_view text, std::size_t at, std::size_t& next) {
 }  // namespace
 
 int code_point_columns(char32_t code_point) {
+  if (code_point < combining.front().first) return 1;  // most text, without a search
   if (is_in(combining, code_point)) return 0;
   return is_in(wide, code_point) ? 2 : 1;
 }
