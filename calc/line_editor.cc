@@ -147,7 +147,8 @@ void LineEditor::redraw(int width) {
 }
 
 std::string LineEditor::screen_update() {
-  if (state_ == LineState::editing) draw_view();
+  // An ended input leaves the row as its empty line.
+  if (state_ != LineState::ended) draw_view();
   return std::exchange(screen_, {});
 }
 

@@ -160,6 +160,19 @@ TEST(LineEditor, TypingAtTheEndWritesWhatATerminalWouldEcho) {
   EXPECT_EQ(editor.screen_update(), "6 7\r\n");
 }
 
+TEST(LineEditor, TheInputEndsOnAnEmptyRow) {
+  // Keys read together are drawn together, after the last of them.
+  LineEditor editor;
+  editor.start_line(80);
+  screen::Screen screen;
+  editor.take('6');
+  screen.show(editor.screen_update());
+  EXPECT_EQ(editor.take('\x7f'), LineState::editing);
+  EXPECT_EQ(editor.take('\x04'), LineState::input_ended);
+  screen.show(editor.screen_update());
+  EXPECT_EQ(screen.text(), "");
+}
+
 TEST(LineEditor, TERMSaysWhetherTheScreenCanBeDrawnOn) {
   EXPECT_FALSE(terminal_can_edit(nullptr));
   EXPECT_FALSE(terminal_can_edit(""));
