@@ -1,7 +1,9 @@
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -115,6 +117,7 @@ class TerminalSource final : public ByteSource {
   long read_some(char* bytes, std::size_t size) override;
 
  private:
+  long edit_line(char* bytes, std::size_t size, const sigset_t& waiting);
   long hand_on(char* bytes, std::size_t size);
 
   int input_;
@@ -179,6 +182,20 @@ long TerminalSource::hand_on(char* bytes, std::size_t size) {
 
 long TerminalSource::read_some(char* bytes, std::size_t size) {
   if (handed_on_ < line_.size()) return hand_on(bytes, size);
+  // A resize or a resume is let in only while the editor waits for a key, so that one that
+  // comes while the line is drawn still wakes the wait, rather than being seen at the next key.
+  sigset_t redraw_signals;
+  sigemptyset(&redraw_signals);
+  sigaddset(&redraw_signals, SIGWINCH);
+  sigaddset(&redraw_signals, SIGCONT);
+  sigset_t waiting;
+  sigprocmask(SIG_BLOCK, &redraw_signals, &waiting);
+  const long result = edit_line(bytes, size, waiting);
+  sigprocmask(SIG_SETMASK, &waiting, nullptr);
+  return result;
+}
+
+long TerminalSource::edit_line(char* bytes, std::size_t size, const sigset_t& waiting) {
   editor_.start_line(terminal_width(output_));
   for (;;) {
     if (resumed != 0 || width_changed != 0) {
@@ -200,6 +217,11 @@ long TerminalSource::read_some(char* bytes, std::size_t size) {
       return hand_on(bytes, size);
     }
 
+    pollfd keys{input_, POLLIN, 0};
+    if (ppoll(&keys, 1, nullptr, &waiting) < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
     std::array<char, 512> block{};
     const ssize_t got = ::read(input_, block.data(), block.size());
     if (got > 0) {
