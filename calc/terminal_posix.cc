@@ -24,7 +24,8 @@
 namespace calc {
 namespace {
 
-// What the signal handlers use. They only read it, and only while the handlers are installed.
+// What the signal handlers share with the program: the terminal and its two modes, set before
+// the handlers are installed, and flags of what they saw.
 int terminal = -1;
 termios found_mode{};
 termios editing_mode{};
@@ -40,7 +41,8 @@ void set_action(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   // No other of these signals runs inside a handler, so none can take the mode back half way.
-  // No SA_RESTART: a read broken by a resize or a resume returns, and the line is redrawn.
+  // No SA_RESTART: a wait for keys broken by a resize or a resume returns, and the line is
+  // drawn again.
   sigemptyset(&action.sa_mask);
   for (int handled : handled_signals) sigaddset(&action.sa_mask, handled);
   sigaction(signal_number, &action, nullptr);
