@@ -14,7 +14,7 @@ namespace {
 void prepare_input(int descriptor) {
   if (_isatty(descriptor) == 0) _setmode(descriptor, _O_BINARY);
 }
-int read_some(int descriptor, char* bytes, std::size_t size) {
+int read_descriptor(int descriptor, char* bytes, std::size_t size) {
   return _read(descriptor, bytes, static_cast<unsigned>(size));
 }
 int write_some(int descriptor, const char* bytes, std::size_t size) {
@@ -25,7 +25,7 @@ int write_some(int descriptor, const char* bytes, std::size_t size) {
 #include <unistd.h>
 namespace {
 void prepare_input(int /*descriptor*/) {}
-long read_some(int descriptor, char* bytes, std::size_t size) {
+long read_descriptor(int descriptor, char* bytes, std::size_t size) {
   return ::read(descriptor, bytes, size);
 }
 long write_some(int descriptor, const char* bytes, std::size_t size) {
@@ -36,21 +36,28 @@ long write_some(int descriptor, const char* bytes, std::size_t size) {
 
 namespace calc {
 
-InputBuffer::InputBuffer(int descriptor) : descriptor_(descriptor) {
-  prepare_input(descriptor);
+DescriptorSource::DescriptorSource(int descriptor) : descriptor_(descriptor) {
+  if (descriptor >= 0) prepare_input(descriptor);
 }
+
+long DescriptorSource::read_some(char* bytes, std::size_t size) {
+  for (;;) {
+    const long got = read_descriptor(descriptor_, bytes, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+InputBuffer::InputBuffer(int descriptor) : own_source_(descriptor), source_(own_source_) {}
+
+InputBuffer::InputBuffer(ByteSource& source) : source_(source) {}
 
 InputBuffer::int_type InputBuffer::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  for (;;) {
-    const auto got = read_some(descriptor_, block_.data(), block_.size());
-    if (got > 0) {
-      setg(block_.data(), block_.data(), block_.data() + got);
-      return traits_type::to_int_type(*gptr());
-    }
-    if (got == 0) return traits_type::eof();
-    if (errno != EINTR) throw std::ios_base::failure("cannot read the input");
-  }
+  const long got = source_.read_some(block_.data(), block_.size());
+  if (got < 0) throw std::ios_base::failure("cannot read the input");
+  if (got == 0) return traits_type::eof();
+  setg(block_.data(), block_.data(), block_.data() + got);
+  return traits_type::to_int_type(*gptr());
 }
 
 OutputBuffer::OutputBuffer(int descriptor) : descriptor_(descriptor) {

@@ -1,21 +1,46 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <streambuf>
 
 namespace calc {
 
-/// Reads a file descriptor in blocks. A read error throws std::ios_base::failure, which a
-/// stream turns into a bad state, so that no standard library can mistake it for the end.
+/// Where the input's bytes come from: a descriptor as it is, or a person at a terminal.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+
+  /// Reads at most `size` bytes; how many were read, 0 at the end of input, below 0 on an error.
+  virtual long read_some(char* bytes, std::size_t size) = 0;
+};
+
+/// The bytes of a file descriptor as the platform reads them.
+class DescriptorSource final : public ByteSource {
+ public:
+  explicit DescriptorSource(int descriptor);
+
+  long read_some(char* bytes, std::size_t size) override;
+
+ private:
+  int descriptor_;
+};
+
+/// Reads a source in blocks. A read error throws std::ios_base::failure, which a stream turns
+/// into a bad state, so that no standard library can mistake it for the end.
 class InputBuffer final : public std::streambuf {
  public:
+  /// Reads the descriptor itself.
   explicit InputBuffer(int descriptor);
+  /// Reads `source`, which must outlive the buffer.
+  explicit InputBuffer(ByteSource& source);
 
  protected:
   int_type underflow() override;
 
  private:
-  int descriptor_;
+  DescriptorSource own_source_{-1};
+  ByteSource& source_;
   std::array<char, 8192> block_{};
 };
 

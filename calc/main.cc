@@ -1,13 +1,20 @@
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "calc/console_buffers.h"
 #include "calc/session.h"
+#include "calc/terminal.h"
 
 int main() {
+  // A person at a terminal types through the calculator's line editor, which gives the
+  // terminal back when it goes; any other input is read as it comes.
+  const std::unique_ptr<calc::ByteSource> editor = calc::open_line_editor(0, 1);
+  calc::DescriptorSource descriptor(0);
+  calc::ByteSource& source = editor ? *editor : static_cast<calc::ByteSource&>(descriptor);
   // Streams of the calculator's own over the standard descriptors: they read in blocks, write
   // one console line at a time, and report a read error as an error on every platform.
-  calc::InputBuffer input(0);
+  calc::InputBuffer input(source);
   calc::OutputBuffer output(1);
   std::istream in(&input);
   std::ostream out(&output);

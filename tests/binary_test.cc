@@ -1,6 +1,7 @@
 // Runs the built calculator as a script would: through pipes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,20 @@ TEST(ThroughPipes, ExitStatusTellsWhetherTheCalculationWasDone) {
   for (const auto& session : cases) {
     EXPECT_EQ(run_calculator(session.input).exit_status, session.exit_status) << session.input;
   }
+}
+
+TEST(ThroughPipes, KeysAnEditorWouldTakeAreReadAsPlainText) {
+  // Even where TERM names a terminal that can be drawn on, a pipe's bytes go straight to the
+  // readers: the escape byte is a choice with no digit, which ends the program.
+  const char* term = std::getenv("TERM");
+  const std::string term_before = term == nullptr ? "" : term;
+  process::set_environment("TERM", "xterm");
+  for (std::string_view input : {"\x1b[A\n", "\x1b[D3\n6\n7\n0\n"}) {
+    const Finished finished = run_calculator(input);
+    EXPECT_EQ(finished.output, menu) << testing::PrintToString(std::string(input));
+    EXPECT_EQ(finished.exit_status, 0);
+  }
+  process::set_environment("TERM", term == nullptr ? nullptr : term_before.c_str());
 }
 
 TEST(ThroughPipes, AReadErrorIsNotTakenForTheEndOfInput) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,14 @@ namespace process {
 
 const std::string_view line_end = "\n";
 const int closed_pipe_exit_status = 128 + SIGPIPE;
+
+void set_environment(const char* name, const char* value) {
+  if (value == nullptr) {
+    unsetenv(name);
+  } else {
+    setenv(name, value, 1);
+  }
+}
 
 void exec_calculator() {
   signal(SIGPIPE, SIG_DFL);  // the test ignores it; the calculator keeps the default

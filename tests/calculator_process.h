@@ -54,6 +54,10 @@ inline Finished run_calculator(std::string_view input, Input from = Input::pipe,
                         from, to);
 }
 
+/// Sets an environment variable for the calculators started from now on; unsets it when
+/// `value` is null.
+void set_environment(const char* name, const char* value);
+
 /// POSIX only, for the terminal tests: replaces a forked child with the calculator.
 [[noreturn]] void exec_calculator();
 

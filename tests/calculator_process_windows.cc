@@ -90,6 +90,10 @@ class Watchdog {
 
 }  // namespace
 
+void set_environment(const char* name, const char* value) {
+  SetEnvironmentVariableA(name, value);
+}
+
 Finished run_calculator(const InputBlocks& next_block, Input from, Output to) {
   HANDLE in_read = nullptr;
   HANDLE in_write = nullptr;

@@ -2,46 +2,123 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculator_process.h"
 #include "expected_text.h"
+#include "screen.h"
 
 namespace {
 
+using expected::dialogue;
+using expected::first;
 using expected::menu;
+using expected::second;
 
-// A calculator in a pseudo-terminal, typed at as a person would.
+// What the test's shell tells about the calculator it runs.
+struct JobReport {
+  enum Kind { started, stopped, ended } kind;
+  int value;  // the process id, the stop signal, or the exit status as a shell has it
+};
+
+void report(int reports, JobReport::Kind kind, int value) {
+  const JobReport job{kind, value};
+  if (write(reports, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(1);
+}
+
+// Does what a job-control shell does for its job: owns the terminal as a session's leader,
+// starts the calculator in a process group of its own in the foreground, where Ctrl-Z can stop
+// it, and reports its stops and its end.
+[[noreturn]] void run_as_shell(int terminal, int reports, const char* term) {
+  if (login_tty(terminal) != 0) _exit(1);
+  const pid_t calculator = fork();
+  if (calculator == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    if (term != nullptr) {
+      setenv("TERM", term, 1);
+    } else {
+      unsetenv("TERM");
+    }
+    const rlimit no_core_file{0, 0};  // SIGQUIT dumps core
+    setrlimit(RLIMIT_CORE, &no_core_file);
+    close(reports);
+    process::exec_calculator();
+  }
+  setpgid(calculator, calculator);
+  report(reports, JobReport::started, calculator);
+  for (;;) {
+    int status = 0;
+    if (waitpid(calculator, &status, WUNTRACED) != calculator) _exit(1);
+    if (WIFSTOPPED(status)) {
+      report(reports, JobReport::stopped, WSTOPSIG(status));
+    } else {
+      report(reports, JobReport::ended,
+             WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
+      _exit(0);
+    }
+  }
+}
+
+// The fields of a terminal's mode that the program may change.
+bool same_mode(const termios& mode, const termios& other) {
+  return mode.c_iflag == other.c_iflag && mode.c_oflag == other.c_oflag &&
+         mode.c_lflag == other.c_lflag && std::memcmp(mode.c_cc, other.c_cc, sizeof mode.c_cc) == 0;
+}
+
+// A calculator in a pseudo-terminal `width` columns wide, with TERM set to `term` (unset when
+// null), typed at as a person would.
 class Terminal {
  public:
-  Terminal() {
-    child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
-    if (child_ == 0) process::exec_calculator();
+  explicit Terminal(const char* term = "xterm", unsigned short width = 80) : screen_(width) {
+    winsize size{24, width, 0, 0};
+    if (openpty(&terminal_, &device_, nullptr, nullptr, &size) != 0) return;
+    tcgetattr(device_, &mode_found_);
+    int reports[2];
+    if (pipe(reports) != 0) return;
+    shell_ = fork();
+    if (shell_ == 0) {
+      close(terminal_);
+      close(reports[0]);
+      run_as_shell(device_, reports[1], term);
+    }
+    close(reports[1]);
+    reports_ = reports[0];
+    const JobReport started = next_report();
+    if (started.kind == JobReport::started) calculator_ = started.value;
   }
   ~Terminal() {
-    if (terminal_ >= 0) close(terminal_);
-    if (child_ > 0 && !waited_) {
-      kill(child_, SIGKILL);
-      process::wait_for_exit(child_);
+    if (calculator_ > 0 && !ended_) {
+      kill(calculator_, SIGKILL);
+      kill(calculator_, SIGCONT);
+    }
+    if (shell_ > 0) process::wait_for_exit(shell_);
+    for (int end : {terminal_, device_, reports_}) {
+      if (end >= 0) close(end);
     }
   }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Reads the screen until it ends with `text`; false if that never comes.
+  // Reads the screen until its text ends with `text`; false if that never comes.
   bool wait_for(std::string_view text) {
-    while (!screen_.ends_with(text)) {
-      pollfd end{terminal_, POLLIN, 0};
-      if (poll(&end, 1, process::patience_milliseconds) <= 0) return false;
-      char block[4096];
-      const ssize_t got = read(terminal_, block, sizeof block);
-      if (got <= 0) return false;
-      screen_.append(block, static_cast<std::size_t>(got));
+    while (!screen_.text().ends_with(text)) {
+      if (!read_screen(process::patience_milliseconds)) return false;
     }
     return true;
   }
@@ -56,19 +133,147 @@ class Terminal {
     ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
-  int exit_status() {
-    waited_ = true;
-    return process::wait_for_exit(child_);
+  // Writes on the screen as another program, such as the shell, would.
+  void show(std::string_view text) {
+    ASSERT_EQ(write(device_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
 
-  const std::string& screen() const { return screen_; }
+  void send(int signal_number) { kill(calculator_, signal_number); }
+
+  // Waits for the program to stop; false if it ends or does not stop.
+  bool wait_until_stopped() { return next_report().kind == JobReport::stopped; }
+
+  int exit_status() {
+    for (JobReport job = next_report(); job.kind != JobReport::ended; job = next_report()) {
+      if (job.value < 0) return -1;
+    }
+    return last_status_;
+  }
+
+  // The terminal's mode now, and as it was before the program started.
+  termios mode() const {
+    termios mode{};
+    tcgetattr(device_, &mode);
+    return mode;
+  }
+  const termios& mode_found() const { return mode_found_; }
+
+  void resize(unsigned short width) {
+    winsize size{24, width, 0, 0};
+    ioctl(terminal_, TIOCSWINSZ, &size);
+  }
+
+  const screen::Screen& screen() const { return screen_; }
+  std::string text() const { return screen_.text(); }
+  const std::string& bytes() const { return bytes_; }
 
  private:
-  int terminal_ = -1;
-  pid_t child_ = -1;
-  bool waited_ = false;
-  std::string screen_;
+  bool read_screen(int milliseconds) {
+    pollfd end{terminal_, POLLIN, 0};
+    if (poll(&end, 1, milliseconds) <= 0) return false;
+    char block[4096];
+    const ssize_t got = read(terminal_, block, sizeof block);
+    if (got <= 0) return false;
+    bytes_.append(block, static_cast<std::size_t>(got));
+    screen_.show(std::string_view(block, static_cast<std::size_t>(got)));
+    return true;
+  }
+
+  JobReport next_report() {
+    pollfd end{reports_, POLLIN, 0};
+    JobReport job{JobReport::ended, -1};
+    if (poll(&end, 1, process::patience_milliseconds) <= 0 ||
+        read(reports_, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) {
+      return {JobReport::ended, -1};
+    }
+    if (job.kind == JobReport::ended) {
+      ended_ = true;
+      last_status_ = job.value;
+    }
+    return job;
+  }
+
+  int terminal_ = -1;  // the side the test types at and reads the screen from
+  int device_ = -1;    // the terminal device the calculator has
+  int reports_ = -1;
+  pid_t shell_ = -1;
+  pid_t calculator_ = -1;
+  bool ended_ = false;
+  int last_status_ = -1;
+  termios mode_found_{};
+  screen::Screen screen_;
+  std::string bytes_;
 };
+
+const std::string first_prompt = std::string(first) + "\n";
+const std::string second_prompt = std::string(second) + "\n";
+
+// The screen of a multiplication: the choice, the two numbers as they show and the result.
+std::string multiplication(std::string_view choice, std::string_view first_number,
+                           std::string_view second_number, std::string_view result) {
+  return std::string(choice) + "\n" +
+         dialogue("-MULTIPLICATION-", {first, first_number, second, second_number, result});
+}
+
+// Keys typed once the screen ends with `wait_for`.
+struct Step {
+  std::string wait_for;
+  std::string keys;
+};
+
+struct TypedSession {
+  std::string name;
+  std::vector<Step> steps;
+  std::string screen;  // its whole text at the end
+  int exit_status;
+};
+
+void PrintTo(const TypedSession& session, std::ostream* out) {
+  *out << session.name;
+}
+
+void run_typed_session(Terminal& terminal, const TypedSession& session) {
+  for (const Step& step : session.steps) {
+    ASSERT_TRUE(terminal.wait_for(step.wait_for))
+        << "waiting for: " << step.wait_for << "\nscreen:\n"
+        << terminal.text();
+    terminal.type(step.keys);
+  }
+  ASSERT_TRUE(terminal.wait_for(session.screen)) << "screen:\n" << terminal.text();
+  EXPECT_EQ(terminal.exit_status(), session.exit_status);
+  EXPECT_EQ(terminal.text(), session.screen);
+  EXPECT_EQ(terminal.screen().unknown(), "");
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+}
+
+TEST(InATerminal, EachPromptIsOnScreenBeforeTheProgramWaits) {
+  Terminal terminal;
+  const std::string prompts[] = {menu, first_prompt, second_prompt, "6 * 7 = 42\n" + menu};
+  const std::string_view keys[] = {"3\r", "6\r", "7\r", "0\r"};
+  for (std::size_t step = 0; step < std::size(keys); ++step) {
+    ASSERT_TRUE(terminal.wait_for(prompts[step]))
+        << "waiting for: " << prompts[step] << "\nscreen: " << terminal.text();
+    EXPECT_TRUE(terminal.is_quiet());
+    terminal.type(keys[step]);
+  }
+  ASSERT_TRUE(terminal.wait_for("0\n"));
+  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_EQ(terminal.text(), menu + multiplication("3", "6", "7", "6 * 7 = 42") + menu + "0\n");
+}
+
+TEST(InATerminal, ValuesTypedAheadOnOneLineAreNotWaitedFor) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("2 10 4\r");
+  ASSERT_TRUE(terminal.wait_for("10 - 4 = 6\n" + menu));
+  terminal.type("0\r");
+  ASSERT_TRUE(terminal.wait_for("0\n"));
+  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_EQ(terminal.text(), menu +
+                                 "2 10 4\n\n\n-SUBTRACTION-\nWhat is the first number?\n"
+                                 "What is the second number?\n10 - 4 = 6\n" +
+                                 menu + "0\n");
+}
 
 // What a terminal shows of program output: each line break as carriage return and line feed.
 std::string on_screen(std::string_view text) {
@@ -80,38 +285,234 @@ std::string on_screen(std::string_view text) {
   return shown;
 }
 
-TEST(InATerminal, EachPromptIsOnScreenBeforeTheProgramWaits) {
-  Terminal terminal;
-  const std::string prompts[] = {on_screen(menu), on_screen("What is the first number?\n"),
-                                 on_screen("What is the second number?\n"),
-                                 on_screen("6 * 7 = 42\n" + menu)};
-  const std::string_view keys[] = {"3\r", "6\r", "7\r", "0\r"};
-  for (std::size_t step = 0; step < std::size(keys); ++step) {
-    ASSERT_TRUE(terminal.wait_for(prompts[step]))
-        << "waiting for: " << prompts[step] << "\nscreen: " << terminal.screen();
-    EXPECT_TRUE(terminal.is_quiet());
-    terminal.type(keys[step]);
+TEST(InATerminal, WithoutAScreenToDrawOnTheTerminalEchoesAsBefore) {
+  // Unset, empty or dumb, as in an editor's shell buffer: the terminal's own line mode, and
+  // not one escape sequence.
+  for (const char* term : {static_cast<const char*>(nullptr), "", "dumb"}) {
+    Terminal terminal(term);
+    const std::string prompts[] = {menu, first_prompt, second_prompt, menu};
+    const std::string_view keys[] = {"3\r", "6\r", "7\r", "0\r"};
+    for (std::size_t step = 0; step < std::size(keys); ++step) {
+      ASSERT_TRUE(terminal.wait_for(prompts[step]));
+      terminal.type(keys[step]);
+    }
+    ASSERT_TRUE(terminal.wait_for(menu + "0\n"));
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_EQ(terminal.bytes(), on_screen(menu +
+                                          "3\n\n\n-MULTIPLICATION-\nWhat is the first "
+                                          "number?\n6\nWhat is the second number?\n7\n"
+                                          "6 * 7 = 42\n" +
+                                          menu + "0\n"))
+        << (term == nullptr ? "TERM unset" : term);
   }
-  ASSERT_TRUE(terminal.wait_for("0\r\n"));
-  EXPECT_EQ(terminal.exit_status(), 0);
-  EXPECT_EQ(terminal.screen(), on_screen(menu +
-                                         "3\n\n\n-MULTIPLICATION-\nWhat is the first number?\n6\n"
-                                         "What is the second number?\n7\n6 * 7 = 42\n" +
-                                         menu + "0\n"));
 }
 
-TEST(InATerminal, ValuesTypedAheadOnOneLineAreNotWaitedFor) {
+class Typed : public testing::TestWithParam<TypedSession> {};
+
+std::string session_name(const testing::TestParamInfo<TypedSession>& session) {
+  return session.param.name;
+}
+
+TEST_P(Typed, ShowsThisScreenAndEnds) {
   Terminal terminal;
-  ASSERT_TRUE(terminal.wait_for(on_screen(menu)));
-  terminal.type("2 10 4\r");
-  ASSERT_TRUE(terminal.wait_for(on_screen("10 - 4 = 6\n" + menu)));
+  run_typed_session(terminal, GetParam());
+}
+
+const std::string result_42 = multiplication("3", "6", "7", "6 * 7 = 42");
+
+INSTANTIATE_TEST_SUITE_P(
+    EditingKeys, Typed,
+    testing::Values(
+        TypedSession{"LeftThenAnInsertionInsideANumber",
+                     {{menu, "3\r"},
+                      {first_prompt,
+                       "67\x1b[D\x1b[D"
+                       "1\r"},
+                      {second_prompt, "2\r"},
+                      {menu, "0\r"}},
+                     menu + multiplication("3", "167", "2", "167 * 2 = 334") + menu + "0\n",
+                     0},
+        TypedSession{"BackspaceAndDelete",
+                     {{menu, "3\r"},
+                      {first_prompt, "6x\x7f\r"},
+                      {second_prompt, "79\x01\x1b[3~\r"},
+                      {menu, "0\r"}},
+                     menu + multiplication("3", "6", "9", "6 * 9 = 54") + menu + "0\n",
+                     0},
+        TypedSession{"CtrlWCtrlUAndCtrlK",
+                     {{menu,
+                       "1 2\x17\x17"
+                       "3\r"},
+                      {first_prompt,
+                       "12\x15"
+                       "6\r"},
+                      {second_prompt, "78\x02\x0b\r"},
+                      {menu, "0\r"}},
+                     menu + result_42 + menu + "0\n",
+                     0},
+        TypedSession{
+            "CtrlDDeletesUnderTheCursorOnALineWithText",
+            {{menu, "3\r"}, {first_prompt, "56\x02\x04\r"}, {second_prompt, "7\r"}, {menu, "0\r"}},
+            menu + multiplication("3", "5", "7", "5 * 7 = 35") + menu + "0\n",
+            0},
+        TypedSession{"UnknownEscapeSequencesAreIgnored",
+                     {{menu, "3\r"},
+                      {first_prompt, "6\x1b[15~\x1b[1;5C\x1bOP\x1bx\r"},
+                      {second_prompt, "7\r"},
+                      {menu, "0\r"}},
+                     menu + result_42 + menu + "0\n",
+                     0},
+        TypedSession{"AUtf8CharacterIsDeletedWhole",
+                     {{menu, "3\r"},
+                      {first_prompt, "6\xc3\xa9\x7f\r"},
+                      {second_prompt, "7\xe6\xbc\xa2\x7f\r"},
+                      {menu, "0\r"}},
+                     menu + result_42 + menu + "0\n",
+                     0}),
+    session_name);
+
+INSTANTIATE_TEST_SUITE_P(History, Typed,
+                         testing::Values(TypedSession{"UpRecallsThePreviousChoiceAndRunsIt",
+                                                      {{menu, "3\r"},
+                                                       {first_prompt, "6\r"},
+                                                       {second_prompt, "7\r"},
+                                                       {menu, "\x1b[A\x1b[A\x1b[A\r"},
+                                                       {first_prompt, "6\r"},
+                                                       {second_prompt, "7\r"},
+                                                       {menu, "0\r"}},
+                                                      menu + result_42 + menu + result_42 + menu +
+                                                          "0\n",
+                                                      0},
+                                         TypedSession{"ALinePartlyTypedIsKeptWhileWalkingAway",
+                                                      {{menu, "3\r"},
+                                                       {first_prompt, "6\r"},
+                                                       {second_prompt, "7\r"},
+                                                       {menu, "0\x1b[A\x1b[A\x1b[B\x1b[B\r"}},
+                                                      menu + result_42 + menu + "0\n",
+                                                      0}),
+                         session_name);
+
+INSTANTIATE_TEST_SUITE_P(EndOfInput, Typed,
+                         testing::Values(TypedSession{"CtrlDAtTheMenu", {{menu, "\x04"}}, menu, 0},
+                                         TypedSession{
+                                             "CtrlDInACalculation",
+                                             {{menu, "3\r"}, {first_prompt, "\x04"}},
+                                             menu + "3\n" + dialogue("-MULTIPLICATION-", {first}),
+                                             1}),
+                         session_name);
+
+TEST(InATerminal, PastedLinesGiveTheSessionTypedLineByLine) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("3\r6\r7\r0\r");
+  run_typed_session(terminal, {"pasted", {}, menu + result_42 + menu + "0\n", 0});
+}
+
+TEST(InATerminal, ALineWiderThanTheTerminalScrollsAndIsShownWholeWhenEntered) {
+  Terminal terminal("xterm", 30);  // as wide as the menu's widest line allows
+  const std::string number = "12345678901234567890123456789012345";
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("3\r");
+  ASSERT_TRUE(terminal.wait_for(first_prompt));
+  terminal.type(number);
+  // The last column stays free, and so does the cell after the line, for the cursor.
+  ASSERT_TRUE(terminal.wait_for(first_prompt + number.substr(number.size() - 28)));
+  EXPECT_EQ(terminal.screen().cursor_column(), 28);
+  terminal.type("\x01");
+  ASSERT_TRUE(terminal.wait_for(first_prompt + number.substr(0, 29)));
+  EXPECT_EQ(terminal.screen().cursor_column(), 0);
+  terminal.type("\r");
+  ASSERT_TRUE(terminal.wait_for(second_prompt));
+  terminal.type("2\r");
+  ASSERT_TRUE(terminal.wait_for(menu));
   terminal.type("0\r");
-  ASSERT_TRUE(terminal.wait_for("0\r\n"));
+  ASSERT_TRUE(terminal.wait_for(menu + "0\n"));
   EXPECT_EQ(terminal.exit_status(), 0);
-  EXPECT_EQ(terminal.screen(), on_screen(menu +
-                                         "2 10 4\n\n\n-SUBTRACTION-\nWhat is the first number?\n"
-                                         "What is the second number?\n10 - 4 = 6\n" +
-                                         menu + "0\n"));
+  EXPECT_EQ(terminal.text(),
+            menu +
+                multiplication("3", number.substr(0, 30) + "\n" + number.substr(30), "2",
+                               "1.23457e+34 * 2 = 2.46914e+34") +
+                menu + "0\n");
+}
+
+TEST(InATerminal, ALineIsDrawnAgainForANewWidth) {
+  Terminal terminal("xterm", 80);
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("3\r");
+  ASSERT_TRUE(terminal.wait_for(first_prompt));
+  const std::string number(40, '1');
+  terminal.type(number);
+  ASSERT_TRUE(terminal.wait_for(first_prompt + number));
+  terminal.resize(30);
+  ASSERT_TRUE(terminal.wait_for(first_prompt + std::string(28, '1')));
+  EXPECT_EQ(terminal.screen().cursor_column(), 28);
+}
+
+// How a session with the editor ended, and the status the shell then sees.
+struct Ending {
+  std::string name;
+  std::string keys;   // typed after "3\r" and "12" at the first number
+  int signal_number;  // sent after them, when not 0
+  int exit_status;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.name;
+}
+
+std::string ending_name(const testing::TestParamInfo<Ending>& ending) {
+  return ending.param.name;
+}
+
+class GivenBack : public testing::TestWithParam<Ending> {};
+
+TEST_P(GivenBack, TheTerminalsModeIsAsFoundAfterTheProgram) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("3\r");
+  ASSERT_TRUE(terminal.wait_for(first_prompt));
+  terminal.type("12");
+  ASSERT_TRUE(terminal.wait_for(first_prompt + "12"));
+  EXPECT_FALSE(same_mode(terminal.mode(), terminal.mode_found()));  // the editor's own mode
+  terminal.type(GetParam().keys);
+  if (GetParam().signal_number != 0) terminal.send(GetParam().signal_number);
+  EXPECT_EQ(terminal.exit_status(), GetParam().exit_status);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, GivenBack,
+                         testing::Values(Ending{"ExitChosen", "\r7\r0\r", 0, 0},
+                                         Ending{"InputEndedAtTheMenu", "\r7\r\x04", 0, 0},
+                                         Ending{"InputEndedInACalculation", "\x15\x04", 0, 1},
+                                         Ending{"CtrlC", "\x03", 0, 128 + SIGINT},
+                                         Ending{"SIGINT", "", SIGINT, 128 + SIGINT},
+                                         Ending{"SIGTERM", "", SIGTERM, 128 + SIGTERM},
+                                         Ending{"SIGHUP", "", SIGHUP, 128 + SIGHUP},
+                                         Ending{"SIGQUIT", "", SIGQUIT, 128 + SIGQUIT}),
+                         ending_name);
+
+TEST(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeTheLineIsDrawnAgain) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("3\r");
+  ASSERT_TRUE(terminal.wait_for(first_prompt));
+  terminal.type("12");
+  ASSERT_TRUE(terminal.wait_for(first_prompt + "12"));
+  terminal.send(SIGTSTP);
+  ASSERT_TRUE(terminal.wait_until_stopped());
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  terminal.show("\r\n[1]+  Stopped\r\n");  // as a shell would, leaving the cursor on a new row
+  terminal.send(SIGCONT);
+  ASSERT_TRUE(terminal.wait_for("[1]+  Stopped\n12"));
+  terminal.type(
+      "\x02"
+      "0\r");
+  ASSERT_TRUE(terminal.wait_for(second_prompt));
+  terminal.type("2\r");
+  ASSERT_TRUE(terminal.wait_for("102 * 2 = 204\n" + menu));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
 }
 
 }  // namespace

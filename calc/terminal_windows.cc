@@ -1,0 +1,11 @@
+#include "calc/terminal.h"
+
+namespace calc {
+
+// A Windows console edits its own line input, with its keys and history, before the program
+// reads it.
+std::unique_ptr<ByteSource> open_line_editor(int /*input*/, int /*output*/) {
+  return nullptr;
+}
+
+}  // namespace calc

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace calc {
+
+/// The columns a terminal gives a code point: 2 for an East Asian wide one, 0 for one that
+/// combines with the character before it, else 1.
+int code_point_columns(char32_t code_point);
+
+/// The columns `text`, valid UTF-8, takes on a terminal.
+int text_columns(std::string_view text);
+
+/// Where the character after the one at `at` starts: one code point and the combining ones
+/// that follow it, so that a character with its accents moves and goes as one.
+std::size_t next_character(std::string_view text, std::size_t at);
+
+/// Where the character before `at` starts.
+std::size_t previous_character(std::string_view text, std::size_t at);
+
+}  // namespace calc

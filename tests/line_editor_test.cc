@@ -1,0 +1,289 @@
+// The line editor's logic on a screen of the test's own: keys in; the line, the cursor and
+// what the screen shows out.
+#include "calc/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "screen.h"
+
+namespace calc {
+namespace {
+
+// An editor drawing on a screen `width` columns wide, its updates shown after every key.
+class EditorOnScreen {
+ public:
+  explicit EditorOnScreen(int width = 80) : screen_(width) { editor_.start_line(width); }
+
+  LineState type(std::string_view keys) {
+    LineState state = LineState::editing;
+    for (char key : keys) {
+      state = editor_.take(key);
+      screen_.show(editor_.screen_update());
+      if (state != LineState::editing) break;
+    }
+    return state;
+  }
+
+  // Types a line and Enter, and begins the next line.
+  void enter(std::string_view text) {
+    type(text);
+    type("\r");
+    editor_.start_line(screen_.width());
+  }
+
+  LineEditor& editor() { return editor_; }
+  const screen::Screen& screen() const { return screen_; }
+
+ private:
+  LineEditor editor_;
+  screen::Screen screen_;
+};
+
+struct EditCase {
+  std::string_view keys;
+  std::string_view line;
+  std::size_t cursor;
+};
+
+void PrintTo(const EditCase& edit, std::ostream* out) {
+  *out << testing::PrintToString(std::string(edit.keys));
+}
+
+class Keys : public testing::TestWithParam<EditCase> {};
+
+TEST_P(Keys, LeaveThisLineAndCursor) {
+  EditorOnScreen terminal;
+  EXPECT_EQ(terminal.type(GetParam().keys), LineState::editing);
+  EXPECT_EQ(terminal.editor().line(), GetParam().line);
+  EXPECT_EQ(terminal.editor().cursor(), GetParam().cursor);
+  // What the screen shows is the line (blanks at its end look like none).
+  const std::string_view line = GetParam().line;
+  EXPECT_EQ(terminal.screen().row(0), line.substr(0, line.find_last_not_of(' ') + 1));
+  EXPECT_EQ(terminal.screen().unknown(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MoveTheCursor, Keys,
+    testing::Values(EditCase{"abc", "abc", 3}, EditCase{"abc\x02", "abc", 2},
+                    EditCase{"abc\x1b[D\x1b[D", "abc", 1}, EditCase{"abc\x1bOD", "abc", 2},
+                    EditCase{"abc\x01\x06", "abc", 1}, EditCase{"abc\x01\x1b[C", "abc", 1},
+                    EditCase{"abc\x01\x1bOC", "abc", 1}, EditCase{"abc\x01", "abc", 0},
+                    EditCase{"abc\x1b[H", "abc", 0}, EditCase{"abc\x1bOH", "abc", 0},
+                    EditCase{"abc\x1b[1~", "abc", 0}, EditCase{"abc\x1b[7~", "abc", 0},
+                    EditCase{"abc\x01\x05", "abc", 3}, EditCase{"abc\x01\x1b[F", "abc", 3},
+                    EditCase{"abc\x01\x1bOF", "abc", 3}, EditCase{"abc\x01\x1b[4~", "abc", 3},
+                    EditCase{"abc\x01\x1b[8~", "abc", 3},
+                    // The cursor stops at either end of the line.
+                    EditCase{"ab\x02\x02\x02", "ab", 0}, EditCase{"ab\x06", "ab", 2}));
+
+INSTANTIATE_TEST_SUITE_P(
+    InsertAndDelete, Keys,
+    testing::Values(EditCase{"67\x02\x02"
+                             "1",
+                             "167", 1},
+                    EditCase{"abc\x7f", "ab", 2}, EditCase{"abc\x08", "ab", 2},
+                    EditCase{"abc\x01\x7f", "abc", 0}, EditCase{"abc\x01\x1b[3~", "bc", 0},
+                    EditCase{"abc\x1b[3~", "abc", 3},
+                    // Ctrl-D deletes the character under the cursor when the line has text.
+                    EditCase{"abc\x01\x04", "bc", 0}, EditCase{"abc\x04", "abc", 3},
+                    EditCase{"abc\x02\x0b", "ab", 2}, EditCase{"abc\x02\x15", "c", 0},
+                    EditCase{"abc\x15", "", 0},
+                    // Ctrl-W takes the spaces before the cursor and the word before them.
+                    EditCase{"ab  cd  \x17", "ab  ", 4}, EditCase{"ab cd\x02\x17", "ab d", 3},
+                    EditCase{"ab cd\x17\x17", "", 0}, EditCase{"  \x17", "", 0}));
+
+INSTANTIATE_TEST_SUITE_P(IgnoreWhatHasNoAction, Keys,
+                         testing::Values(EditCase{"a\x1b[15~b", "ab", 2},   // F5
+                                         EditCase{"a\x1bOPb", "ab", 2},     // F1
+                                         EditCase{"a\x1b[1;5Cb", "ab", 2},  // Ctrl-Right
+                                         EditCase{"a\x1b[?25hb", "ab", 2},  // a private sequence
+                                         EditCase{"a\x1b[12345678Cb", "ab",
+                                                  2},  // parameters beyond those kept
+                                         EditCase{"a\x1b[ @b", "ab", 2},     // an intermediate byte
+                                         EditCase{"a\x1bxb", "ab", 2},       // Alt-x
+                                         EditCase{"a\x1b\x1b[Db", "ab", 2},  // Alt-Left
+                                         EditCase{"a\tb\x07\x0c\x00\x1f", "ab", 2},
+                                         // After a lone Esc a control key still acts.
+                                         EditCase{"ab\x1b\x02", "ab", 1}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TakeUtf8CharactersWhole, Keys,
+    testing::Values(EditCase{"a\xc3\xa9\x7f", "a", 1},
+                    EditCase{"\xe6\xbc\xa2\xe5\xad\x97\x02", "\xe6\xbc\xa2\xe5\xad\x97", 3},
+                    EditCase{"\xe6\xbc\xa2\xe5\xad\x97\x02\x7f", "\xe5\xad\x97", 0},
+                    EditCase{"\xf0\x9f\x98\x80\x01\x04", "", 0},
+                    // An accent that combines with the letter before it goes with it.
+                    EditCase{"e\xcc\x81\x7f", "", 0}, EditCase{"xe\xcc\x81\x02", "xe\xcc\x81", 1},
+                    // Bytes that are no character are dropped; a byte cutting one short counts.
+                    EditCase{"a\xff\xfe\x80\xc0\xafz", "az", 2}, EditCase{"a\xc3z", "az", 2},
+                    EditCase{"a\xe6\xbc\x02", "a", 0},
+                    EditCase{"\xed\xa0\x80", "", 0},  // a surrogate
+                    EditCase{"\xc2\x9b", "", 0},      // a C1 control, which a terminal might act on
+                    EditCase{"\xf4\x90\x80\x80", "", 0}));  // beyond Unicode
+
+TEST(LineEditor, EnterEndsTheLineAndCtrlDOnAnEmptyLineEndsTheInput) {
+  const struct {
+    std::string_view keys;
+    LineState state;
+  } cases[] = {{"3\r", LineState::ended},
+               {"3\n", LineState::ended},
+               {"\r", LineState::ended},
+               {"\x04", LineState::input_ended},
+               {"a\x7f\x04", LineState::input_ended},
+               {"a\x04", LineState::editing},
+               {"\x1b\r", LineState::ended}};
+  for (const auto& edit : cases) {
+    EditorOnScreen terminal;
+    EXPECT_EQ(terminal.type(edit.keys), edit.state)
+        << testing::PrintToString(std::string(edit.keys));
+  }
+}
+
+TEST(LineEditor, ALineHoldsAtMost4095Bytes) {
+  EditorOnScreen terminal;
+  terminal.type(std::string(5000, '7'));
+  terminal.type("\x7f\xc3\xa9");  // two bytes where one is free
+  const std::string& line = terminal.editor().line();
+  EXPECT_TRUE(line == std::string(LineEditor::max_line_bytes - 1, '7')) << line.size();
+  EXPECT_EQ(terminal.type("\x7f\xc3\xa9\r"), LineState::ended);
+  EXPECT_EQ(line.size(), LineEditor::max_line_bytes);
+  EXPECT_EQ(line.substr(line.size() - 3), "7\xc3\xa9");
+}
+
+TEST(LineEditor, TypingAtTheEndWritesWhatATerminalWouldEcho) {
+  LineEditor editor;
+  editor.start_line(80);
+  for (char key : std::string_view("6 7\r")) editor.take(key);
+  EXPECT_EQ(editor.screen_update(), "6 7\r\n");
+}
+
+TEST(LineEditor, TheInputEndsOnAnEmptyRow) {
+  // Keys read together are drawn together, after the last of them.
+  LineEditor editor;
+  editor.start_line(80);
+  screen::Screen screen;
+  editor.take('6');
+  screen.show(editor.screen_update());
+  EXPECT_EQ(editor.take('\x7f'), LineState::editing);
+  EXPECT_EQ(editor.take('\x04'), LineState::input_ended);
+  screen.show(editor.screen_update());
+  EXPECT_EQ(screen.text(), "");
+}
+
+TEST(LineEditor, TERMSaysWhetherTheScreenCanBeDrawnOn) {
+  EXPECT_FALSE(terminal_can_edit(nullptr));
+  EXPECT_FALSE(terminal_can_edit(""));
+  EXPECT_FALSE(terminal_can_edit("dumb"));
+  EXPECT_TRUE(terminal_can_edit("xterm"));
+  EXPECT_TRUE(terminal_can_edit("linux"));
+}
+
+// History: lines entered in this session, walked with Up and Down.
+EditorOnScreen with_history() {
+  EditorOnScreen terminal;
+  terminal.enter("3");
+  terminal.enter("6");
+  return terminal;
+}
+
+class History : public testing::Test {
+ protected:
+  const std::string& line() { return terminal_.editor().line(); }
+  EditorOnScreen terminal_ = with_history();
+};
+
+TEST(HistoryWalk, UpAndDownWalkTheLinesEntered) {
+  const struct {
+    std::string_view keys;
+    std::string_view line;
+  } cases[] = {{"\x1b[A", "6"},       {"\x10", "6"},
+               {"\x1b[A\x1b[A", "3"}, {"\x1bOA\x1bOA\x1bOA", "3"},
+               {"\x10\x10\x0e", "6"}, {"\x10\x1b[B\x1b[B", ""},
+               {"\x1bOA\x1bOB", ""}};
+  for (const auto& walk : cases) {
+    EditorOnScreen terminal = with_history();
+    terminal.type(walk.keys);
+    EXPECT_EQ(terminal.editor().line(), walk.line)
+        << testing::PrintToString(std::string(walk.keys));
+    EXPECT_EQ(terminal.editor().cursor(), walk.line.size());
+    EXPECT_EQ(terminal.screen().row(terminal.screen().cursor_row()), walk.line);
+  }
+}
+
+TEST_F(History, ALinePartlyTypedIsKeptWhileWalkingAway) {
+  terminal_.type("12\x02\x1b[A\x1b[A");
+  EXPECT_EQ(line(), "3");
+  terminal_.type("\x1b[B\x1b[B");
+  EXPECT_EQ(line(), "12");
+  terminal_.type("\r");
+  EXPECT_EQ(terminal_.editor().history(), (std::deque<std::string>{"3", "6", "12"}));
+}
+
+TEST_F(History, BlankLinesAndRepeatsAreNotKept) {
+  for (std::string_view text : {"", "   ", "6"}) terminal_.enter(text);
+  terminal_.enter("\x10");  // the line before, recalled and entered again
+  EXPECT_EQ(terminal_.editor().history(), (std::deque<std::string>{"3", "6"}));
+}
+
+TEST_F(History, KeepsOnlyTheNewestLines) {
+  for (int line = 0; line < 150; ++line) terminal_.enter(std::to_string(line));
+  const std::deque<std::string>& history = terminal_.editor().history();
+  ASSERT_EQ(history.size(), LineEditor::max_history_lines);
+  EXPECT_EQ(history.front(), "50");
+  EXPECT_EQ(history.back(), "149");
+}
+
+// A line wider than the screen: the part around the cursor is in view, the last column
+// never used, so that the terminal never wraps the row.
+TEST(LongLine, ShowsThePartAroundTheCursor) {
+  const std::string digits = "1234567890123456789012345";
+  const std::string wide = "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97";  // 8 columns
+  const struct {
+    int width;
+    std::string keys;
+    std::string_view row;
+    int column;
+  } cases[] = {
+      {10, digits, "89012345", 8},
+      {10, digits + "\x01", "123456789", 0},
+      {10, digits + "\x01\x05", "89012345", 8},
+      {10, digits + "\x01" + std::string(10, '\x06'), "345678901", 8},
+      {10, digits + "\x01" + std::string(10, '\x06') + std::string(9, '\x02'), "234567890", 0},
+      {10, digits + "\x01" + std::string(10, '\x06') + "\x0b", "34567890", 8},
+      {10, digits + "\x15", "", 0},
+      {6, wide, "\xe6\xbc\xa2\xe5\xad\x97", 4},
+      {6, wide + "\x01", "\xe6\xbc\xa2\xe5\xad\x97", 0},
+      {6, wide + "\x01\x06\x06", "\xe5\xad\x97\xe6\xbc\xa2", 2},
+  };
+  for (const auto& view : cases) {
+    EditorOnScreen terminal(view.width);
+    terminal.type(view.keys);
+    EXPECT_EQ(terminal.screen().row(0), view.row) << testing::PrintToString(view.keys);
+    EXPECT_EQ(terminal.screen().cursor_column(), view.column) << testing::PrintToString(view.keys);
+    EXPECT_EQ(terminal.screen().cursor_row(), 0);
+    EXPECT_EQ(terminal.screen().unknown(), "");
+  }
+}
+
+TEST(LongLine, IsShownWholeOnceEntered) {
+  EditorOnScreen terminal(10);
+  terminal.type("1234567890123456789012345\x01\r");
+  EXPECT_EQ(terminal.screen().text(), "1234567890\n1234567890\n12345\n");
+}
+
+TEST(Screen, IsDrawnAnewAfterARedraw) {
+  EditorOnScreen terminal(20);
+  terminal.type("6 * 7");
+  screen::Screen other(12);
+  other.show("[1]+ Stopped\r\n");
+  terminal.editor().redraw(12);
+  other.show(terminal.editor().screen_update());
+  EXPECT_EQ(other.text(), "[1]+ Stopped\n6 * 7");
+  EXPECT_EQ(other.cursor_column(), 5);
+}
+
+}  // namespace
+}  // namespace calc
