@@ -29,6 +29,10 @@ std::optional<Key> control_key(unsigned char byte) {
     case '\n':
     case '\r':
       return action(KeyAction::enter);
+    case '\t':
+      // Tab separates values as a space does, so that tab-separated values, typed or pasted,
+      // are read as they are from a pipe.
+      return Key{KeyAction::insert, " "};
     case 0x0B:
       return action(KeyAction::delete_to_end);
     case 0x0E:

@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"abc\x15", "", 0},
                     // Ctrl-W takes the spaces before the cursor and the word before them.
                     EditCase{"ab  cd  \x17", "ab  ", 4}, EditCase{"ab cd\x02\x17", "ab d", 3},
-                    EditCase{"ab cd\x17\x17", "", 0}, EditCase{"  \x17", "", 0}));
+                    EditCase{"ab cd\x17\x17", "", 0}, EditCase{"  \x17", "", 0},
+                    // A tab is a space, which separates values as it does.
+                    EditCase{"2\t10\t4", "2 10 4", 6}));
 
 INSTANTIATE_TEST_SUITE_P(IgnoreWhatHasNoAction, Keys,
                          testing::Values(EditCase{"a\x1b[15~b", "ab", 2},   // F5
@@ -105,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(IgnoreWhatHasNoAction, Keys,
                                          EditCase{"a\x1b[ @b", "ab", 2},     // an intermediate byte
                                          EditCase{"a\x1bxb", "ab", 2},       // Alt-x
                                          EditCase{"a\x1b\x1b[Db", "ab", 2},  // Alt-Left
-                                         EditCase{"a\tb\x07\x0c\x00\x1f", "ab", 2},
+                                         EditCase{"ab\x07\x0c\x00\x1f", "ab", 2},
                                          // After a lone Esc a control key still acts.
                                          EditCase{"ab\x1b\x02", "ab", 1}));
 
