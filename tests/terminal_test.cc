@@ -1,4 +1,5 @@
 // Runs the built calculator in a pseudo-terminal, typed at as a person would (POSIX only).
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -246,7 +248,24 @@ void run_typed_session(Terminal& terminal, const TypedSession& session) {
   EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
 }
 
-TEST(InATerminal, EachPromptIsOnScreenBeforeTheProgramWaits) {
+// A build chroot may have no pseudo-terminals (no devpts mounted); there these tests skip, and
+// the rest of the suite still runs.
+template <typename Base>
+class NeedsPseudoTerminal : public Base {
+ protected:
+  void SetUp() override {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) {
+      GTEST_SKIP() << "no pseudo-terminal can be opened here (" << std::strerror(errno)
+                   << "): these tests type at the calculator through one";
+    }
+    close(terminal);
+  }
+};
+
+using InATerminal = NeedsPseudoTerminal<testing::Test>;
+
+TEST_F(InATerminal, EachPromptIsOnScreenBeforeTheProgramWaits) {
   Terminal terminal;
   const std::string prompts[] = {menu, first_prompt, second_prompt, "6 * 7 = 42\n" + menu};
   const std::string_view keys[] = {"3\r", "6\r", "7\r", "0\r"};
@@ -261,7 +280,7 @@ TEST(InATerminal, EachPromptIsOnScreenBeforeTheProgramWaits) {
   EXPECT_EQ(terminal.text(), menu + multiplication("3", "6", "7", "6 * 7 = 42") + menu + "0\n");
 }
 
-TEST(InATerminal, ValuesTypedAheadOnOneLineAreNotWaitedFor) {
+TEST_F(InATerminal, ValuesTypedAheadOnOneLineAreNotWaitedFor) {
   Terminal terminal;
   ASSERT_TRUE(terminal.wait_for(menu));
   terminal.type("2 10 4\r");
@@ -285,7 +304,7 @@ std::string on_screen(std::string_view text) {
   return shown;
 }
 
-TEST(InATerminal, WithoutAScreenToDrawOnTheTerminalEchoesAsBefore) {
+TEST_F(InATerminal, WithoutAScreenToDrawOnTheTerminalEchoesAsBefore) {
   // Unset, empty or dumb, as in an editor's shell buffer: the terminal's own line mode, and
   // not one escape sequence.
   for (const char* term : {static_cast<const char*>(nullptr), "", "dumb"}) {
@@ -307,7 +326,7 @@ TEST(InATerminal, WithoutAScreenToDrawOnTheTerminalEchoesAsBefore) {
   }
 }
 
-class Typed : public testing::TestWithParam<TypedSession> {};
+class Typed : public NeedsPseudoTerminal<testing::TestWithParam<TypedSession>> {};
 
 std::string session_name(const testing::TestParamInfo<TypedSession>& session) {
   return session.param.name;
@@ -401,14 +420,14 @@ INSTANTIATE_TEST_SUITE_P(EndOfInput, Typed,
                                              1}),
                          session_name);
 
-TEST(InATerminal, PastedLinesGiveTheSessionTypedLineByLine) {
+TEST_F(InATerminal, PastedLinesGiveTheSessionTypedLineByLine) {
   Terminal terminal;
   ASSERT_TRUE(terminal.wait_for(menu));
   terminal.type("3\r6\r7\r0\r");
   run_typed_session(terminal, {"pasted", {}, menu + result_42 + menu + "0\n", 0});
 }
 
-TEST(InATerminal, ALineWiderThanTheTerminalScrollsAndIsShownWholeWhenEntered) {
+TEST_F(InATerminal, ALineWiderThanTheTerminalScrollsAndIsShownWholeWhenEntered) {
   Terminal terminal("xterm", 30);  // as wide as the menu's widest line allows
   const std::string number = "12345678901234567890123456789012345";
   ASSERT_TRUE(terminal.wait_for(menu));
@@ -435,7 +454,7 @@ TEST(InATerminal, ALineWiderThanTheTerminalScrollsAndIsShownWholeWhenEntered) {
                 menu + "0\n");
 }
 
-TEST(InATerminal, ALineIsDrawnAgainForANewWidth) {
+TEST_F(InATerminal, ALineIsDrawnAgainForANewWidth) {
   Terminal terminal("xterm", 80);
   ASSERT_TRUE(terminal.wait_for(menu));
   terminal.type("3\r");
@@ -464,7 +483,7 @@ std::string ending_name(const testing::TestParamInfo<Ending>& ending) {
   return ending.param.name;
 }
 
-class GivenBack : public testing::TestWithParam<Ending> {};
+class GivenBack : public NeedsPseudoTerminal<testing::TestWithParam<Ending>> {};
 
 TEST_P(GivenBack, TheTerminalsModeIsAsFoundAfterTheProgram) {
   Terminal terminal;
@@ -491,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, GivenBack,
                                          Ending{"SIGQUIT", "", SIGQUIT, 128 + SIGQUIT}),
                          ending_name);
 
-TEST(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeTheLineIsDrawnAgain) {
+TEST_F(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeTheLineIsDrawnAgain) {
   Terminal terminal;
   ASSERT_TRUE(terminal.wait_for(menu));
   terminal.type("3\r");
