@@ -483,15 +483,20 @@ std::string ending_name(const testing::TestParamInfo<Ending>& ending) {
   return ending.param.name;
 }
 
-class GivenBack : public NeedsPseudoTerminal<testing::TestWithParam<Ending>> {};
-
-TEST_P(GivenBack, TheTerminalsModeIsAsFoundAfterTheProgram) {
-  Terminal terminal;
+// Chooses multiplication and types 12 as its first number, not yet entered.
+void type_first_number(Terminal& terminal) {
   ASSERT_TRUE(terminal.wait_for(menu));
   terminal.type("3\r");
   ASSERT_TRUE(terminal.wait_for(first_prompt));
   terminal.type("12");
   ASSERT_TRUE(terminal.wait_for(first_prompt + "12"));
+}
+
+class GivenBack : public NeedsPseudoTerminal<testing::TestWithParam<Ending>> {};
+
+TEST_P(GivenBack, TheTerminalsModeIsAsFoundAfterTheProgram) {
+  Terminal terminal;
+  ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
   EXPECT_FALSE(same_mode(terminal.mode(), terminal.mode_found()));  // the editor's own mode
   terminal.type(GetParam().keys);
   if (GetParam().signal_number != 0) terminal.send(GetParam().signal_number);
@@ -512,11 +517,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, GivenBack,
 
 TEST_F(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeTheLineIsDrawnAgain) {
   Terminal terminal;
-  ASSERT_TRUE(terminal.wait_for(menu));
-  terminal.type("3\r");
-  ASSERT_TRUE(terminal.wait_for(first_prompt));
-  terminal.type("12");
-  ASSERT_TRUE(terminal.wait_for(first_prompt + "12"));
+  ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
   terminal.send(SIGTSTP);
   ASSERT_TRUE(terminal.wait_until_stopped());
   EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
