@@ -1,4 +1,4 @@
-#include <poll.h>
+#include <sys/select.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,7 +15,9 @@
 #include "calc/terminal.h"
 
 // The terminal's side of the line editor on POSIX systems: its mode, its width, the signals
-// that stop or end the program, and the reads and writes that drive the editor.
+// that stop or end the program, and the reads and writes that drive the editor. Only interfaces
+// that POSIX names and Linux, macOS and the BSDs all have: termios, pselect, sigaction, and
+// TIOCGWINSZ, the one ioctl, which every one of them has though POSIX does not name it.
 //
 // The editor's mode is held from the start of the program to its end, not only while a line is
 // read: in the terminal's own mode a key typed while the program is busy would be echoed by the
@@ -219,8 +221,10 @@ long TerminalSource::edit_line(char* bytes, std::size_t size, const sigset_t& wa
       return hand_on(bytes, size);
     }
 
-    pollfd keys{input_, POLLIN, 0};
-    if (ppoll(&keys, 1, nullptr, &waiting) < 0) {
+    fd_set keys;
+    FD_ZERO(&keys);
+    FD_SET(input_, &keys);
+    if (pselect(input_ + 1, &keys, nullptr, nullptr, nullptr, &waiting) < 0) {
       if (errno == EINTR) continue;
       return -1;
     }
