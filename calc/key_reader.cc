@@ -6,7 +6,7 @@ namespace {
 constexpr unsigned char escape = 0x1B;
 constexpr std::size_t kept_parameters = 4;  // more than any sequence the editor knows
 
-std::optional<Key> action(KeyAction action) {
+Key action(KeyAction action) {
   return Key{action, {}};
 }
 
@@ -72,114 +72,222 @@ bool is_control(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F;
 }
 
-// A code point the line may hold: not a surrogate, not beyond Unicode, not a C1 control,
-// which a terminal might act on when the line is shown.
-bool is_printable(char32_t code_point) {
-  return code_point >= 0xA0 && (code_point < 0xD800 || code_point > 0xDFFF) &&
-         code_point <= 0x10FFFF;
+bool is_parameter(unsigned char byte) {
+  return byte >= 0x30 && byte <= 0x3F;
+}
+
+bool is_intermediate(unsigned char byte) {
+  return byte >= 0x20 && byte <= 0x2F;
+}
+
+bool is_final(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0x7E;
 }
 
 }  // namespace
 
-std::optional<Key> KeyReader::take(char byte) {
+void KeyReader::take(char byte) {
   const auto value = static_cast<unsigned char>(byte);
   switch (state_) {
     case State::ground:
-      break;
+      take_in_ground(value);
+      return;
     case State::escape:
-      if (value == '[') {
-        state_ = State::control_sequence;
-        parameters_.clear();
-        return std::nullopt;
-      }
-      if (value == 'O') {
-        state_ = State::single_shift;
-        return std::nullopt;
-      }
-      // Esc twice: Alt with a key whose own sequence follows, ignored with it.
-      if (value == escape) {
-        unusual_ = true;
-        return std::nullopt;
-      }
-      state_ = State::ground;
-      // Alt with a key is ignored; a control key after a lone Esc still counts.
-      if (!is_control(value)) return std::nullopt;
-      break;
+      take_in_escape(value);
+      return;
     case State::control_sequence:
-      if (value >= 0x30 && value <= 0x3F) {
-        if (parameters_.size() < kept_parameters) {
-          parameters_ += byte;
-        } else {
-          unusual_ = true;
-        }
-        return std::nullopt;
-      }
-      if (value >= 0x20 && value <= 0x2F) {
-        unusual_ = true;
-        return std::nullopt;
-      }
-      state_ = State::ground;
-      if (value >= 0x40 && value <= 0x7E) return end_control_sequence(value);
-      // A byte no sequence may hold cuts it short and counts as itself.
-      break;
+      take_in_control_sequence(value);
+      return;
     case State::single_shift:
+      take_in_single_shift(value);
+      return;
+    case State::linux_function:
       state_ = State::ground;
-      if (!is_control(value)) return unusual_ ? std::nullopt : cursor_key(value);
-      break;
+      if (!is_final(value)) take_in_ground(value);  // cut short: the byte counts as itself
+      return;
+    case State::mouse_report:
+      if (--remaining_ == 0) state_ = State::ground;
+      return;
     case State::character:
-      if ((value & 0xC0) == 0x80) {
-        character_ += byte;
-        code_point_ = (code_point_ << 6) | (value & 0x3FU);
-        if (--missing_ > 0) return std::nullopt;
-        state_ = State::ground;
-        if (code_point_ < lowest_ || !is_printable(code_point_)) return std::nullopt;
-        return Key{KeyAction::insert, character_};
-      }
-      // A character cut short is dropped; the byte that cut it counts as itself.
-      state_ = State::ground;
-      break;
+      take_in_character(value);
+      return;
   }
-  return take_in_ground(value);
 }
 
-std::optional<Key> KeyReader::take_in_ground(unsigned char byte) {
+std::optional<Key> KeyReader::next_key() {
+  if (ready_.empty()) return std::nullopt;
+  Key key = std::move(ready_.front());
+  ready_.pop_front();
+  return key;
+}
+
+void KeyReader::pause() {
+  if (state_ == State::character && !with_alt_) add_bytes_as_typed();
+  state_ = State::ground;
+}
+
+void KeyReader::take_in_ground(unsigned char byte) {
+  with_alt_ = false;
   if (byte == escape) {
     state_ = State::escape;
-    unusual_ = false;
-    return std::nullopt;
+    return;
   }
-  if (is_control(byte)) return control_key(byte);
-  if (byte < 0x80) return Key{KeyAction::insert, std::string(1, static_cast<char>(byte))};
+  if (is_control(byte)) {
+    if (std::optional<Key> key = control_key(byte)) ready_.push_back(std::move(*key));
+    return;
+  }
+  if (byte < 0x80 || !begin_character(byte)) {
+    add(KeyAction::insert, std::string(1, static_cast<char>(byte)));
+  }
+}
+
+void KeyReader::take_in_escape(unsigned char byte) {
+  if (byte == '[') {
+    begin_sequence(State::control_sequence);
+  } else if (byte == 'O') {
+    begin_sequence(State::single_shift);
+  } else if (byte == escape) {
+    with_alt_ = true;  // Alt with a key whose own sequence follows, such as Alt-Left
+  } else if (byte >= 0x80) {
+    // Alt with a character: taken whole, and ignored.
+    state_ = State::ground;
+    if (begin_character(byte)) with_alt_ = true;
+  } else {
+    // Alt with a key, Alt-Enter among them: one key, which does nothing.
+    state_ = State::ground;
+  }
+}
+
+void KeyReader::take_in_control_sequence(unsigned char byte) {
+  if (parameters_.empty() && !unusual_) {
+    if (byte == '[') {
+      state_ = State::linux_function;
+      return;
+    }
+    if (byte == 'M') {
+      state_ = State::mouse_report;
+      remaining_ = 3;
+      return;
+    }
+  }
+  if (is_parameter(byte)) {
+    if (parameters_.size() < kept_parameters) {
+      parameters_ += static_cast<char>(byte);
+    } else {
+      unusual_ = true;
+    }
+    return;
+  }
+  // rxvt ends its Shift keys with '$', which is otherwise an intermediate byte.
+  if (byte == '$') {
+    state_ = State::ground;
+    return;
+  }
+  if (is_intermediate(byte)) {
+    unusual_ = true;
+    return;
+  }
+  state_ = State::ground;
+  if (is_final(byte)) {
+    end_control_sequence(byte);
+  } else {
+    take_in_ground(byte);  // a byte no sequence may hold cuts it short and counts as itself
+  }
+}
+
+void KeyReader::take_in_single_shift(unsigned char byte) {
+  // A modifier may come before the key, as in ESC O 5 P.
+  if (is_parameter(byte)) {
+    if (parameters_.size() < kept_parameters) parameters_ += static_cast<char>(byte);
+    return;
+  }
+  state_ = State::ground;
+  if (!is_final(byte)) {
+    take_in_ground(byte);
+  } else if (parameters_.empty() && !with_alt_) {
+    if (std::optional<Key> key = cursor_key(byte)) ready_.push_back(std::move(*key));
+  }
+}
+
+void KeyReader::take_in_character(unsigned char byte) {
+  if ((byte & 0xC0) != 0x80) {
+    // A character cut short: its bytes as typed, then the byte that cut it as itself.
+    state_ = State::ground;
+    if (!with_alt_) add_bytes_as_typed();
+    take_in_ground(byte);
+    return;
+  }
+  character_ += static_cast<char>(byte);
+  code_point_ = (code_point_ << 6) | (byte & 0x3FU);
+  if (--remaining_ > 0) return;
+  state_ = State::ground;
+  if (with_alt_) return;
+  // An over-long form, a surrogate or a value beyond Unicode is no character.
+  if (code_point_ < lowest_ || (code_point_ >= 0xD800 && code_point_ <= 0xDFFF) ||
+      code_point_ > 0x10FFFF) {
+    add_bytes_as_typed();
+    return;
+  }
+  // A C1 control is a control key, and a terminal might act on it when the line is shown.
+  if (code_point_ < 0xA0) return;
+  add(KeyAction::insert, character_);
+}
+
+bool KeyReader::begin_character(unsigned char byte) {
   // A UTF-8 lead byte: its length, the bits it carries and the least code point it may
-  // encode, so that an over-long form is refused. Any other byte is no character's start.
+  // encode, so that an over-long form is refused.
   if (byte >= 0xC2 && byte <= 0xDF) {
-    missing_ = 1;
+    remaining_ = 1;
     code_point_ = byte & 0x1FU;
     lowest_ = 0x80;
   } else if (byte >= 0xE0 && byte <= 0xEF) {
-    missing_ = 2;
+    remaining_ = 2;
     code_point_ = byte & 0x0FU;
     lowest_ = 0x800;
   } else if (byte >= 0xF0 && byte <= 0xF4) {
-    missing_ = 3;
+    remaining_ = 3;
     code_point_ = byte & 0x07U;
     lowest_ = 0x10000;
   } else {
-    return std::nullopt;
+    return false;
   }
   state_ = State::character;
   character_.assign(1, static_cast<char>(byte));
-  return std::nullopt;
+  return true;
 }
 
-std::optional<Key> KeyReader::end_control_sequence(unsigned char final_byte) {
-  if (unusual_) return std::nullopt;
-  if (parameters_.empty()) return cursor_key(final_byte);
-  if (final_byte != '~') return std::nullopt;
-  if (parameters_ == "1" || parameters_ == "7") return action(KeyAction::home);
-  if (parameters_ == "4" || parameters_ == "8") return action(KeyAction::end);
-  if (parameters_ == "3") return action(KeyAction::delete_under);
-  return std::nullopt;
+void KeyReader::end_control_sequence(unsigned char final_byte) {
+  if (unusual_ || with_alt_) return;
+  if (parameters_.empty()) {
+    if (std::optional<Key> key = cursor_key(final_byte)) ready_.push_back(std::move(*key));
+    return;
+  }
+  if (final_byte != '~') return;
+  if (parameters_ == "1" || parameters_ == "7") {
+    add(KeyAction::home);
+  } else if (parameters_ == "4" || parameters_ == "8") {
+    add(KeyAction::end);
+  } else if (parameters_ == "3") {
+    add(KeyAction::delete_under);
+  } else if (parameters_ == "200") {
+    in_paste_ = true;
+  } else if (parameters_ == "201") {
+    in_paste_ = false;
+  }
+}
+
+void KeyReader::begin_sequence(State state) {
+  state_ = state;
+  parameters_.clear();
+  unusual_ = false;
+}
+
+void KeyReader::add(KeyAction action, std::string character) {
+  ready_.push_back(Key{action, std::move(character)});
+}
+
+void KeyReader::add_bytes_as_typed() {
+  for (char byte : character_) add(KeyAction::insert, std::string(1, byte));
 }
 
 }  // namespace calc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -24,33 +25,67 @@ enum class KeyAction {
   delete_word_before,   ///< Ctrl-W
 };
 
-/// A key: its action, and for `insert` the character's UTF-8 bytes.
+/// A key: its action, and for `insert` the character's bytes: one UTF-8 character, or one
+/// byte that begins none, kept as typed.
 struct Key {
   KeyAction action;
   std::string character;
 };
 
 /// Turns the bytes a terminal sends into keys, a byte at a time, since a key's bytes may come
-/// in separate reads. Escape sequences are taken whole, so that no byte of an unknown one
-/// reaches the line; so are control keys without an action and bytes that are not UTF-8.
+/// in separate reads. The sequences that terminals send for keys are taken whole, so that no
+/// byte of one reaches the line, and so are Alt combinations and control keys without an
+/// action. A byte that begins no UTF-8 character is a key of its own.
 class KeyReader {
  public:
-  /// Takes the next byte; the key it completes, if it completes one the editor acts on.
-  std::optional<Key> take(char byte);
+  /// Takes the next byte.
+  void take(char byte);
+
+  /// The next key that the bytes taken complete, oldest first; nothing when none is ready.
+  std::optional<Key> next_key();
+
+  /// Whether a key's bytes have begun and not yet ended.
+  bool in_key() const { return state_ != State::ground; }
+
+  /// No byte came for a while, so the key begun is all there is: a lone Escape, which does
+  /// nothing, or bytes that begin no UTF-8 character.
+  void pause();
+
+  /// Whether a bracketed paste has begun and not yet ended.
+  bool in_paste() const { return in_paste_; }
 
  private:
-  enum class State { ground, escape, control_sequence, single_shift, character };
+  enum class State {
+    ground,
+    escape,            // after ESC
+    control_sequence,  // after ESC [
+    single_shift,      // after ESC O
+    linux_function,    // after ESC [ [, the Linux console's F1 to F5
+    mouse_report,      // after ESC [ M, the three bytes of an X10 mouse report
+    character,         // within a UTF-8 character
+  };
 
-  std::optional<Key> take_in_ground(unsigned char byte);
-  std::optional<Key> end_control_sequence(unsigned char final_byte);
+  void take_in_ground(unsigned char byte);
+  void take_in_escape(unsigned char byte);
+  void take_in_control_sequence(unsigned char byte);
+  void take_in_single_shift(unsigned char byte);
+  void take_in_character(unsigned char byte);
+  void end_control_sequence(unsigned char final_byte);
+  bool begin_character(unsigned char byte);
+  void begin_sequence(State state);
+  void add(KeyAction action, std::string character = {});
+  void add_bytes_as_typed();
 
   State state_ = State::ground;
-  std::string parameters_;   // a control sequence's parameter bytes, only the first few
-  bool unusual_ = false;     // a sequence with intermediate bytes or long parameters
-  std::string character_;    // the bytes of a UTF-8 character so far
-  std::size_t missing_ = 0;  // its continuation bytes still to come
+  bool with_alt_ = false;      // the key being read came after an Escape: an Alt combination
+  std::string parameters_;     // a sequence's parameter bytes, only the first few
+  bool unusual_ = false;       // a sequence with intermediate bytes or long parameters
+  std::size_t remaining_ = 0;  // bytes still to come of a mouse report or a UTF-8 character
+  std::string character_;      // the bytes of a UTF-8 character so far
   char32_t code_point_ = 0;
   char32_t lowest_ = 0;  // the lowest code point its length may encode
+  bool in_paste_ = false;
+  std::deque<Key> ready_;
 };
 
 }  // namespace calc

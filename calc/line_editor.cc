@@ -53,7 +53,28 @@ void LineEditor::start_line(int width) {
 
 LineState LineEditor::take(char byte) {
   if (state_ != LineState::editing) return state_;
-  if (const std::optional<Key> key = keys_.take(byte)) act(*key);
+  keys_.take(byte);
+  return act_on_keys();
+}
+
+LineState LineEditor::pause() {
+  if (state_ != LineState::editing) return state_;
+  keys_.pause();
+  return act_on_keys();
+}
+
+void LineEditor::discard(char byte) {
+  keys_.take(byte);
+  while (keys_.next_key()) {
+  }
+}
+
+LineState LineEditor::act_on_keys() {
+  while (state_ == LineState::editing) {
+    const std::optional<Key> key = keys_.next_key();
+    if (!key) break;
+    act(*key);
+  }
   return state_;
 }
 
@@ -131,9 +152,10 @@ void LineEditor::end_line() {
   // The whole line stays on screen, as the terminal's own line mode leaves it: typed at its
   // end, the same bytes as that mode's echo; too long for the row, written out to wrap.
   draw_view();
-  if (first_shown_ != 0 || shown_row_ != text) {
+  const std::string shown = screen_text(text);
+  if (first_shown_ != 0 || shown_row_ != shown) {
     screen_ += "\r\x1b[K";
-    screen_ += text;
+    screen_ += shown;
   }
   screen_ += "\r\n";
   if (is_blank(text) || (!history_.empty() && history_.back() == text)) return;
@@ -182,7 +204,8 @@ void LineEditor::scroll_to_cursor() {
 
 void LineEditor::draw_view() {
   scroll_to_cursor();
-  const std::string_view text = line();
+  const std::string shown = screen_text(line());
+  const std::string_view text = shown;
   const int room = std::max(width_ - 1, 2);
   std::size_t end = first_shown_;
   int row_columns = 0;

@@ -33,8 +33,26 @@ class LineEditor {
   /// Begins an empty line at the start of an empty screen row `width` columns wide.
   void start_line(int width);
 
+  /// How long the rest of a key's bytes is waited for once they have begun. A terminal sends a
+  /// key's bytes together, so a pause this long means an Escape pressed alone, or bytes that
+  /// begin no UTF-8 character.
+  static constexpr int key_patience_milliseconds = 50;
+
   /// Takes a byte typed at the terminal.
   LineState take(char byte);
+
+  /// Whether a key's bytes have begun and not ended: the rest is waited for only so long.
+  bool in_key() const { return keys_.in_key(); }
+
+  /// Tells that no byte came for `key_patience_milliseconds`: the key begun is taken as it
+  /// stands.
+  LineState pause();
+
+  /// Whether a bracketed paste has begun and not ended.
+  bool in_paste() const { return keys_.in_paste(); }
+
+  /// Takes a byte after the last line, only to find where a paste ends; it changes no line.
+  void discard(char byte);
 
   /// The bytes to write to bring the screen up to date; once the line has ended, those that
   /// show it whole and go to the start of the next row.
@@ -54,6 +72,7 @@ class LineEditor {
   const std::deque<std::string>& history() const { return history_; }
 
  private:
+  LineState act_on_keys();
   void act(const Key& key);
   void show_line(std::size_t entry);
   void erase(std::size_t from, std::size_t to);

@@ -51,28 +51,58 @@ bool is_continuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// The code point starting at `at` and where the next one starts. The line holds only valid
-// UTF-8, but a broken sequence still moves on, a byte at a time.
+// Stands for a byte that begins no UTF-8 character: the line keeps it as typed, and it is one
+// character, one column wide.
+constexpr char32_t not_a_character = 0xFFFFFFFF;
+
+// The code point starting at `at` and where the next character's bytes start.
 char32_t decode(std::string_view text, std::size_t at, std::size_t& next) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = 1;
-  char32_t code_point = lead;
-  if (lead >= 0xF0) {
-    length = 4;
-    code_point = lead & 0x07U;
-  } else if (lead >= 0xE0) {
-    length = 3;
-    code_point = lead & 0x0FU;
-  } else if (lead >= 0xC0) {
+  next = at + 1;
+  if (lead < 0x80) return lead;
+  // Its length, the bits it carries and the least code point that length may encode.
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  char32_t lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
     code_point = lead & 0x1FU;
+    lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0FU;
+    lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code_point = lead & 0x07U;
+    lowest = 0x10000;
+  } else {
+    return not_a_character;
   }
-  next = at + 1;
-  if (length == 1) return code_point;
-  for (; next < text.size() && next < at + length && is_continuation(text[next]); ++next) {
-    code_point = (code_point << 6) | (static_cast<unsigned char>(text[next]) & 0x3FU);
+  if (text.size() - at < length) return not_a_character;
+  for (std::size_t byte = at + 1; byte < at + length; ++byte) {
+    if (!is_continuation(text[byte])) return not_a_character;
+    code_point = (code_point << 6) | (static_cast<unsigned char>(text[byte]) & 0x3FU);
   }
-  return next == at + length ? code_point : lead;
+  if (code_point < lowest || (code_point >= 0xD800 && code_point <= 0xDFFF) ||
+      code_point > 0x10FFFF) {
+    return not_a_character;
+  }
+  next = at + length;
+  return code_point;
+}
+
+int columns_of(char32_t code_point) {
+  return code_point == not_a_character ? 1 : code_point_columns(code_point);
+}
+
+// Where the code point that ends at `end`, or the byte before it if that is none, starts.
+std::size_t previous_code_point(std::string_view text, std::size_t end) {
+  std::size_t start = end - 1;
+  while (start > 0 && end - start < 4 && is_continuation(text[start])) --start;
+  std::size_t next = 0;
+  decode(text, start, next);
+  return next == end ? start : end - 1;
 }
 
 }  // namespace
@@ -86,7 +116,7 @@ int code_point_columns(char32_t code_point) {
 int text_columns(std::string_view text) {
   int columns = 0;
   for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
-    columns += code_point_columns(decode(text, at, next));
+    columns += columns_of(decode(text, at, next));
   }
   return columns;
 }
@@ -96,7 +126,7 @@ std::size_t next_character(std::string_view text, std::size_t at) {
   std::size_t next = 0;
   decode(text, at, next);
   for (std::size_t after = 0; next < text.size(); next = after) {
-    if (code_point_columns(decode(text, next, after)) != 0) break;
+    if (columns_of(decode(text, next, after)) != 0) break;
   }
   return next;
 }
@@ -104,13 +134,19 @@ std::size_t next_character(std::string_view text, std::size_t at) {
 std::size_t previous_character(std::string_view text, std::size_t at) {
   at = std::min(at, text.size());
   while (at > 0) {
-    do {
-      --at;
-    } while (at > 0 && is_continuation(text[at]));
+    at = previous_code_point(text, at);
     std::size_t next = 0;
-    if (at == 0 || code_point_columns(decode(text, at, next)) != 0) break;
+    if (at == 0 || columns_of(decode(text, at, next)) != 0) break;
   }
   return at;
+}
+
+std::string screen_text(std::string_view text) {
+  std::string shown(text);
+  for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
+    if (decode(text, at, next) == not_a_character) shown[at] = '?';
+  }
+  return shown;
 }
 
 }  // namespace calc

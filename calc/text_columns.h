@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace calc {
@@ -9,7 +10,8 @@ namespace calc {
 /// combines with the character before it, else 1.
 int code_point_columns(char32_t code_point);
 
-/// The columns `text`, valid UTF-8, takes on a terminal.
+/// The columns `text` takes on a terminal, where a byte that begins no UTF-8 character is
+/// shown as one column.
 int text_columns(std::string_view text);
 
 /// Where the character after the one at `at` starts: one code point and the combining ones
@@ -18,5 +20,9 @@ std::size_t next_character(std::string_view text, std::size_t at);
 
 /// Where the character before `at` starts.
 std::size_t previous_character(std::string_view text, std::size_t at);
+
+/// `text` as it is written to the screen: each byte that begins no UTF-8 character becomes
+/// '?', byte for byte, so that no terminal can read it as part of another character.
+std::string screen_text(std::string_view text);
 
 }  // namespace calc

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/text_columns.h"
 #include "screen.h"
 
 namespace calc {
@@ -24,6 +25,21 @@ class EditorOnScreen {
       screen_.show(editor_.screen_update());
       if (state != LineState::editing) break;
     }
+    return state;
+  }
+
+  // Keys that come in one read: the screen is brought up to date once, after the last.
+  LineState type_together(std::string_view keys) {
+    LineState state = LineState::editing;
+    for (char key : keys) state = editor_.take(key);
+    screen_.show(editor_.screen_update());
+    return state;
+  }
+
+  // Nothing typed for a while.
+  LineState pause() {
+    const LineState state = editor_.pause();
+    screen_.show(editor_.screen_update());
     return state;
   }
 
@@ -59,8 +75,9 @@ TEST_P(Keys, LeaveThisLineAndCursor) {
   EXPECT_EQ(terminal.type(GetParam().keys), LineState::editing);
   EXPECT_EQ(terminal.editor().line(), GetParam().line);
   EXPECT_EQ(terminal.editor().cursor(), GetParam().cursor);
-  // What the screen shows is the line (blanks at its end look like none).
-  const std::string_view line = GetParam().line;
+  // What the screen shows is the line, a byte that is no character as '?' (blanks at its end
+  // look like none).
+  const std::string line = screen_text(GetParam().line);
   EXPECT_EQ(terminal.screen().row(0), line.substr(0, line.find_last_not_of(' ') + 1));
   EXPECT_EQ(terminal.screen().unknown(), "");
 }
@@ -97,19 +114,44 @@ INSTANTIATE_TEST_SUITE_P(
                     // A tab is a space, which separates values as it does.
                     EditCase{"2\t10\t4", "2 10 4", 6}));
 
-INSTANTIATE_TEST_SUITE_P(IgnoreWhatHasNoAction, Keys,
-                         testing::Values(EditCase{"a\x1b[15~b", "ab", 2},   // F5
-                                         EditCase{"a\x1bOPb", "ab", 2},     // F1
-                                         EditCase{"a\x1b[1;5Cb", "ab", 2},  // Ctrl-Right
-                                         EditCase{"a\x1b[?25hb", "ab", 2},  // a private sequence
-                                         EditCase{"a\x1b[12345678Cb", "ab",
-                                                  2},  // parameters beyond those kept
-                                         EditCase{"a\x1b[ @b", "ab", 2},     // an intermediate byte
-                                         EditCase{"a\x1bxb", "ab", 2},       // Alt-x
-                                         EditCase{"a\x1b\x1b[Db", "ab", 2},  // Alt-Left
-                                         EditCase{"ab\x07\x0c\x00\x1f", "ab", 2},
-                                         // After a lone Esc a control key still acts.
-                                         EditCase{"ab\x1b\x02", "ab", 1}));
+INSTANTIATE_TEST_SUITE_P(
+    IgnoreWhatHasNoAction, Keys,
+    testing::Values(EditCase{"a\x1b[15~b", "ab", 2},        // F5
+                    EditCase{"a\x1bOPb", "ab", 2},          // F1
+                    EditCase{"a\x1b[1;5Cb", "ab", 2},       // Ctrl-Right
+                    EditCase{"a\x1b[?25hb", "ab", 2},       // a private sequence
+                    EditCase{"a\x1b[12345678Cb", "ab", 2},  // parameters beyond those kept
+                    EditCase{"a\x1b[ @b", "ab", 2},         // an intermediate byte
+                    EditCase{"a\x1bxb", "ab", 2},           // Alt-x
+                    EditCase{"a\x1b\x1b[Db", "ab", 2},      // Alt-Left
+                    EditCase{"ab\x07\x0c\x00\x1f", "ab", 2},
+                    // A key that comes with an Escape is Alt with it.
+                    EditCase{"ab\x1b\x02", "ab", 2}, EditCase{"a\x1b\rb", "ab", 2},  // Alt-Enter
+                    EditCase{"a\x1b\x7f", "a", 1},
+                    EditCase{"a\x1b\xc3\xa9"
+                             "b",
+                             "ab", 2},  // Alt-é
+                    EditCase{"a\x1b\x1bOPb", "ab", 2}));
+
+// What other terminals send for their keys, taken whole.
+INSTANTIATE_TEST_SUITE_P(
+    IgnoreOtherTerminalsKeys, Keys,
+    testing::Values(EditCase{"12\x1b[[A3", "123", 3},  // the Linux console's F1
+                    EditCase{"12\x1b[[E3", "123", 3},  // and F5
+                    EditCase{"12\x1bO5P3", "123", 3},  // F1 with a modifier, after SS3
+                    EditCase{"12\x1bO1;2Q3", "123", 3},
+                    EditCase{"12\x1b[2^3", "123", 3},  // rxvt's Ctrl-Insert
+                    EditCase{"12\x1b[2$3", "123", 3},  // rxvt's Shift-Insert
+                    EditCase{"12\x1b[23$3", "123", 3},
+                    EditCase{"12\x1bOa3", "123", 3},     // rxvt's Ctrl-Up
+                    EditCase{"12\x1b[M !!3", "123", 3},  // an X10 mouse report
+                    EditCase{"12\x1b[M#\xff\x80"
+                             "3",
+                             "123", 3},                      // far to the right
+                    EditCase{"12\x1b[<0;10;5M3", "123", 3},  // an SGR mouse report
+                    EditCase{"12\x1b[<0;10;5m3", "123", 3},
+                    EditCase{"12\x1b[200~3\x1b[201~", "123", 3},  // a paste's markers
+                    EditCase{"12\x1b[I\x1b[O3", "123", 3}));      // focus in and out
 
 INSTANTIATE_TEST_SUITE_P(
     TakeUtf8CharactersWhole, Keys,
@@ -119,12 +161,33 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"\xf0\x9f\x98\x80\x01\x04", "", 0},
                     // An accent that combines with the letter before it goes with it.
                     EditCase{"e\xcc\x81\x7f", "", 0}, EditCase{"xe\xcc\x81\x02", "xe\xcc\x81", 1},
-                    // Bytes that are no character are dropped; a byte cutting one short counts.
-                    EditCase{"a\xff\xfe\x80\xc0\xafz", "az", 2}, EditCase{"a\xc3z", "az", 2},
-                    EditCase{"a\xe6\xbc\x02", "a", 0},
-                    EditCase{"\xed\xa0\x80", "", 0},  // a surrogate
-                    EditCase{"\xc2\x9b", "", 0},      // a C1 control, which a terminal might act on
-                    EditCase{"\xf4\x90\x80\x80", "", 0}));  // beyond Unicode
+                    // Led by 0xE0, U+0800 to U+0FFF: Devanagari and Thai.
+                    EditCase{"1\xe0\xa4\x95\x7f", "1", 1},
+                    EditCase{"\xe0\xa4\x95\xe0\xb8\x81\x02\x02", "\xe0\xa4\x95\xe0\xb8\x81", 0},
+                    EditCase{"\xe0\xb8\x81\xe0\xb8\xb1\x02", "\xe0\xb8\x81\xe0\xb8\xb1", 0},
+                    // A byte that begins no character is kept as typed, one of its own, as a
+                    // pipe would hand it on; a byte that cuts a character short counts as itself.
+                    EditCase{"a\xff\xfe\x80\xc0\xafz", "a\xff\xfe\x80\xc0\xafz", 7},
+                    EditCase{"1\xe9"
+                             "2",
+                             "1\xe9"
+                             "2",
+                             3},  // é typed at an 8-bit terminal
+                    EditCase{"1\xe9"
+                             "2\x02\x02",
+                             "1\xe9"
+                             "2",
+                             1},
+                    EditCase{"1\xe9"
+                             "2\x02\x7f",
+                             "12", 1},
+                    EditCase{"a\xc3z", "a\xc3z", 3}, EditCase{"a\xe6\xbc\x02", "a\xe6\xbc", 2},
+                    EditCase{"a\x80\x02\x7f", "\x80", 0},
+                    EditCase{"\xed\xa0\x80", "\xed\xa0\x80", 3},          // a surrogate
+                    EditCase{"\xe0\x80\x80", "\xe0\x80\x80", 3},          // an over-long form
+                    EditCase{"\xf4\x90\x80\x80", "\xf4\x90\x80\x80", 4},  // beyond Unicode
+                    // A C1 control is a control key, which a terminal might act on.
+                    EditCase{"\xc2\x9b", "", 0}));
 
 TEST(LineEditor, EnterEndsTheLineAndCtrlDOnAnEmptyLineEndsTheInput) {
   const struct {
@@ -136,11 +199,118 @@ TEST(LineEditor, EnterEndsTheLineAndCtrlDOnAnEmptyLineEndsTheInput) {
                {"\x04", LineState::input_ended},
                {"a\x7f\x04", LineState::input_ended},
                {"a\x04", LineState::editing},
-               {"\x1b\r", LineState::ended}};
+               // Enter cuts a sequence short and still ends the line; after Escape it is
+               // Alt-Enter, which does nothing.
+               {"\x1b[\r", LineState::ended},
+               {"\x1b[1;\r", LineState::ended},
+               {"\x1bO\r", LineState::ended},
+               {"\x1b[[\r", LineState::ended},
+               {"\x1b\r", LineState::editing},
+               {"\x1b\x1b\r", LineState::editing}};
   for (const auto& edit : cases) {
     EditorOnScreen terminal;
     EXPECT_EQ(terminal.type(edit.keys), edit.state)
         << testing::PrintToString(std::string(edit.keys));
+  }
+}
+
+// A key's bytes come together; after a pause, what has come of one is taken as it stands.
+TEST(LineEditor, APauseEndsAKeyBegun) {
+  const struct {
+    std::string_view before;
+    std::string_view after;
+    std::string_view line;
+    std::size_t cursor;
+  } cases[] = {
+      {"12\x1b", "5", "125", 3},          // Escape alone does nothing
+      {"12\x1b", "\x02", "12", 1},        // and the key after it acts
+      {"12\x1b\x1b", "\x1b[D", "12", 1},  // Escape twice, then Left
+      {"12\x1b[", "A", "12A", 3},         // a sequence cut short is dropped
+      {"12\x1bO", "5", "125", 3},
+      {"1\xe9", "2",
+       "1\xe9"
+       "2",
+       3},  // é from an 8-bit terminal shows at once
+      {"1\xe6\xbc", "", "1\xe6\xbc", 3},
+      {"12\x1b\xc3", "3", "123", 3},  // Alt with a character cut short: nothing
+      {"12", "3", "123", 3},          // a pause between keys changes nothing
+  };
+  for (const auto& typed : cases) {
+    EditorOnScreen terminal;
+    terminal.type(typed.before);
+    EXPECT_EQ(terminal.pause(), LineState::editing);
+    terminal.type(typed.after);
+    const std::string name = testing::PrintToString(std::string(typed.before)) + " pause " +
+                             testing::PrintToString(std::string(typed.after));
+    EXPECT_EQ(terminal.editor().line(), typed.line) << name;
+    EXPECT_EQ(terminal.editor().cursor(), typed.cursor) << name;
+    EXPECT_EQ(terminal.screen().row(0), screen_text(typed.line)) << name;
+  }
+}
+
+// Keys that come in one read are drawn once: the screen's cursor ends where the editor's is.
+TEST(LineEditor, KeysReadTogetherLeaveTheCursorInPlace) {
+  const std::string digits = "1234567890123456789012345";
+  const struct {
+    int width;
+    std::string keys;
+    std::string_view row;
+    int column;
+  } cases[] = {
+      {80, "abc\x1b[D", "abc", 2},
+      {80, "abc\x02\x02x", "axbc", 2},
+      {80, "12345\x01", "12345", 0},
+      {80, "1234\x01\x06\x06\x0b", "12", 2},
+      {80, "\xe6\xbc\xa2\xe5\xad\x97\x02", "\xe6\xbc\xa2\xe5\xad\x97", 2},
+      {80,
+       "1\xe9"
+       "2\x02",
+       "1?2", 2},
+      {10, digits + "\x01", "123456789", 0},
+      {10, digits + "\x02\x02", "678901234", 8},
+  };
+  for (const auto& typed : cases) {
+    EditorOnScreen terminal(typed.width);
+    terminal.type("9\x15");  // a row drawn before
+    terminal.type_together(typed.keys);
+    EXPECT_EQ(terminal.screen().row(0), typed.row) << testing::PrintToString(typed.keys);
+    EXPECT_EQ(terminal.screen().cursor_column(), typed.column)
+        << testing::PrintToString(typed.keys);
+    EXPECT_EQ(terminal.screen().unknown(), "");
+  }
+}
+
+TEST(LineEditor, KnowsWhenAPasteIsOpen) {
+  EditorOnScreen terminal;
+  EXPECT_FALSE(terminal.editor().in_paste());
+  terminal.type("\x1b[200~3 6");
+  EXPECT_TRUE(terminal.editor().in_paste());
+  EXPECT_EQ(terminal.type("\r"), LineState::ended);
+  // After the line, bytes are only looked through for the paste's end.
+  for (char byte : std::string_view("7\r0\r\x1b[201")) terminal.editor().discard(byte);
+  EXPECT_TRUE(terminal.editor().in_paste());
+  terminal.editor().discard('~');
+  EXPECT_FALSE(terminal.editor().in_paste());
+  EXPECT_EQ(terminal.editor().line(), "3 6");
+}
+
+TEST(LineEditor, AByteThatBeginsNoCharacterShowsAsAQuestionMark) {
+  const struct {
+    std::string_view text;
+    std::string_view shown;
+  } cases[] = {
+      {"1\xe9"
+       "2",
+       "1?2"},
+      {"\xc3\xa9\xe6\xbc\xa2", "\xc3\xa9\xe6\xbc\xa2"},
+      {"\xe6\xbc", "??"},
+      {"\xed\xa0\x80\xe0\x80\x80", "??????"},
+      {"\xf4\x90\x80\x80\xf0\x9f\x98\x80", "????\xf0\x9f\x98\x80"},
+      {"a\x80\xbf\xc0\xc1\xf5\xffz", "a??????z"},
+  };
+  for (const auto& text : cases) {
+    EXPECT_EQ(screen_text(text.text), text.shown) << testing::PrintToString(std::string(text.text));
+    EXPECT_EQ(text_columns(text.text), text_columns(text.shown));
   }
 }
 
