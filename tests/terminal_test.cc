@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,39 +44,82 @@ void report(int reports, JobReport::Kind kind, int value) {
   if (write(reports, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(1);
 }
 
+// What the test asks of its shell, a byte each, as a person would type the shell's commands.
+enum JobCommand : char {
+  foreground = 'f',  // fg
+  background = 'b',  // bg
+  terminate = 't',   // kill %1: SIGTERM, then SIGCONT so that a stopped job sees it
+};
+
+// How the shell starts the calculator.
+struct Start {
+  const char* term = "xterm";  // TERM, unset when null
+  unsigned short width = 80;
+  bool in_background = false;        // as `tarvo-calc &`
+  std::vector<int> ignored_signals;  // as `trap '' INT` before it
+  std::string typed_before;          // keys typed before it starts
+  std::string output_file;           // standard output to this file when not empty
+};
+
+[[noreturn]] void exec_calculator_as_job(const Start& start) {
+  setpgid(0, 0);
+  if (!start.in_background) tcsetpgrp(STDIN_FILENO, getpid());
+  signal(SIGTTOU, SIG_DFL);
+  for (int signal_number : start.ignored_signals) signal(signal_number, SIG_IGN);
+  if (start.term != nullptr) {
+    setenv("TERM", start.term, 1);
+  } else {
+    unsetenv("TERM");
+  }
+  if (!start.output_file.empty()) {
+    const int file = open(start.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(127);
+    close(file);
+  }
+  const rlimit no_core_file{0, 0};  // SIGQUIT and the faults dump core
+  setrlimit(RLIMIT_CORE, &no_core_file);
+  process::exec_calculator();
+}
+
 // Does what a job-control shell does for its job: owns the terminal as a session's leader,
-// starts the calculator in a process group of its own in the foreground, where Ctrl-Z can stop
-// it, and reports its stops and its end.
-[[noreturn]] void run_as_shell(int terminal, int reports, const char* term) {
+// starts the calculator in a process group of its own, in the foreground where Ctrl-Z can stop
+// it or in the background, takes the terminal back when it stops, carries out fg, bg and kill,
+// and reports the job's stops and its end.
+[[noreturn]] void run_as_shell(int terminal, int reports, int commands, const Start& start) {
   if (login_tty(terminal) != 0) _exit(1);
+  signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from the background
   const pid_t calculator = fork();
   if (calculator == 0) {
-    setpgid(0, 0);
-    signal(SIGTTOU, SIG_IGN);
-    tcsetpgrp(STDIN_FILENO, getpid());
-    signal(SIGTTOU, SIG_DFL);
-    if (term != nullptr) {
-      setenv("TERM", term, 1);
-    } else {
-      unsetenv("TERM");
-    }
-    const rlimit no_core_file{0, 0};  // SIGQUIT dumps core
-    setrlimit(RLIMIT_CORE, &no_core_file);
     close(reports);
-    process::exec_calculator();
+    close(commands);
+    exec_calculator_as_job(start);
   }
   setpgid(calculator, calculator);
+  if (!start.in_background) tcsetpgrp(STDIN_FILENO, calculator);
   report(reports, JobReport::started, calculator);
   for (;;) {
     int status = 0;
-    if (waitpid(calculator, &status, WUNTRACED) != calculator) _exit(1);
-    if (WIFSTOPPED(status)) {
+    const pid_t changed = waitpid(calculator, &status, WUNTRACED | WNOHANG);
+    if (changed < 0) _exit(1);
+    if (changed == calculator && WIFSTOPPED(status)) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
       report(reports, JobReport::stopped, WSTOPSIG(status));
-    } else {
+    } else if (changed == calculator) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
       report(reports, JobReport::ended,
              WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
       _exit(0);
     }
+    pollfd asked{commands, POLLIN, 0};
+    if (poll(&asked, 1, 5) <= 0) continue;
+    char command = 0;
+    if (read(commands, &command, 1) != 1) {
+      kill(calculator, SIGKILL);  // the test has gone
+      continue;
+    }
+    if (command == foreground) tcsetpgrp(STDIN_FILENO, calculator);
+    if (command == terminate) killpg(calculator, SIGTERM);
+    killpg(calculator, SIGCONT);
   }
 }
 
@@ -83,32 +129,46 @@ bool same_mode(const termios& mode, const termios& other) {
          mode.c_lflag == other.c_lflag && std::memcmp(mode.c_cc, other.c_cc, sizeof mode.c_cc) == 0;
 }
 
-// A calculator in a pseudo-terminal `width` columns wide, with TERM set to `term` (unset when
-// null), typed at as a person would.
+Start started(const char* term, unsigned short width) {
+  Start start;
+  start.term = term;
+  start.width = width;
+  return start;
+}
+
+// A calculator in a pseudo-terminal, started by a small job-control shell as `start` says, and
+// typed at as a person would.
 class Terminal {
  public:
-  explicit Terminal(const char* term = "xterm", unsigned short width = 80) : screen_(width) {
-    winsize size{24, width, 0, 0};
+  explicit Terminal(const Start& start = {}) : screen_(start.width) {
+    winsize size{24, start.width, 0, 0};
     if (openpty(&terminal_, &device_, nullptr, nullptr, &size) != 0) return;
     tcgetattr(device_, &mode_found_);
+    type(start.typed_before);
     int reports[2];
-    if (pipe(reports) != 0) return;
+    int commands[2];
+    if (pipe(reports) != 0 || pipe(commands) != 0) return;
     shell_ = fork();
     if (shell_ == 0) {
       close(terminal_);
       close(reports[0]);
-      run_as_shell(device_, reports[1], term);
+      close(commands[1]);
+      run_as_shell(device_, reports[1], commands[0], start);
     }
     close(reports[1]);
+    close(commands[0]);
     reports_ = reports[0];
+    commands_ = commands[1];
     const JobReport started = next_report();
     if (started.kind == JobReport::started) calculator_ = started.value;
   }
+  explicit Terminal(const char* term, unsigned short width = 80) : Terminal(started(term, width)) {}
   ~Terminal() {
     if (calculator_ > 0 && !ended_) {
       kill(calculator_, SIGKILL);
       kill(calculator_, SIGCONT);
     }
+    if (commands_ >= 0) close(commands_);
     if (shell_ > 0) process::wait_for_exit(shell_);
     for (int end : {terminal_, device_, reports_}) {
       if (end >= 0) close(end);
@@ -131,6 +191,12 @@ class Terminal {
     return poll(&end, 1, 200) == 0;
   }
 
+  // Reads what the program writes until it is quiet.
+  void read_until_quiet() {
+    while (read_screen(200)) {
+    }
+  }
+
   void type(std::string_view keys) {
     ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
@@ -142,8 +208,14 @@ class Terminal {
 
   void send(int signal_number) { kill(calculator_, signal_number); }
 
-  // Waits for the program to stop; false if it ends or does not stop.
-  bool wait_until_stopped() { return next_report().kind == JobReport::stopped; }
+  // Asks the shell to do as its command `fg`, `bg` or `kill %1` does.
+  void ask_shell(JobCommand command) { ASSERT_EQ(write(commands_, &command, 1), 1); }
+
+  // Waits for the program to stop; the signal that stopped it, or 0 if it ends or does not stop.
+  int wait_until_stopped() {
+    const JobReport job = next_report();
+    return job.kind == JobReport::stopped ? job.value : 0;
+  }
 
   int exit_status() {
     for (JobReport job = next_report(); job.kind != JobReport::ended; job = next_report()) {
@@ -159,6 +231,22 @@ class Terminal {
     return mode;
   }
   const termios& mode_found() const { return mode_found_; }
+
+  // What was typed and is still there for the next program to read, once this one has ended.
+  std::string unread_keys() {
+    termios mode = this->mode();
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 3;  // tenths of a second
+    tcsetattr(device_, TCSANOW, &mode);
+    std::string keys;
+    char block[256];
+    for (ssize_t got = read(device_, block, sizeof block); got > 0;
+         got = read(device_, block, sizeof block)) {
+      keys.append(block, static_cast<std::size_t>(got));
+    }
+    return keys;
+  }
 
   void resize(unsigned short width) {
     winsize size{24, width, 0, 0};
@@ -198,6 +286,7 @@ class Terminal {
   int terminal_ = -1;  // the side the test types at and reads the screen from
   int device_ = -1;    // the terminal device the calculator has
   int reports_ = -1;
+  int commands_ = -1;
   pid_t shell_ = -1;
   pid_t calculator_ = -1;
   bool ended_ = false;
@@ -504,35 +593,247 @@ TEST_P(GivenBack, TheTerminalsModeIsAsFoundAfterTheProgram) {
   EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, GivenBack,
-                         testing::Values(Ending{"ExitChosen", "\r7\r0\r", 0, 0},
-                                         Ending{"InputEndedAtTheMenu", "\r7\r\x04", 0, 0},
-                                         Ending{"InputEndedInACalculation", "\x15\x04", 0, 1},
-                                         Ending{"CtrlC", "\x03", 0, 128 + SIGINT},
-                                         Ending{"SIGINT", "", SIGINT, 128 + SIGINT},
-                                         Ending{"SIGTERM", "", SIGTERM, 128 + SIGTERM},
-                                         Ending{"SIGHUP", "", SIGHUP, 128 + SIGHUP},
-                                         Ending{"SIGQUIT", "", SIGQUIT, 128 + SIGQUIT}),
-                         ending_name);
+INSTANTIATE_TEST_SUITE_P(
+    Endings, GivenBack,
+    testing::Values(
+        Ending{"ExitChosen", "\r7\r0\r", 0, 0}, Ending{"InputEndedAtTheMenu", "\r7\r\x04", 0, 0},
+        Ending{"InputEndedInACalculation", "\x15\x04", 0, 1},
+        Ending{"CtrlC", "\x03", 0, 128 + SIGINT}, Ending{"CtrlBackslash", "\x1c", 0, 128 + SIGQUIT},
+        Ending{"SIGINT", "", SIGINT, 128 + SIGINT}, Ending{"SIGTERM", "", SIGTERM, 128 + SIGTERM},
+        Ending{"SIGHUP", "", SIGHUP, 128 + SIGHUP}, Ending{"SIGQUIT", "", SIGQUIT, 128 + SIGQUIT},
+        Ending{"SIGALRM", "", SIGALRM, 128 + SIGALRM},
+        Ending{"SIGUSR1", "", SIGUSR1, 128 + SIGUSR1},
+        Ending{"SIGUSR2", "", SIGUSR2, 128 + SIGUSR2},
+        Ending{"SIGPIPE", "", SIGPIPE, 128 + SIGPIPE},
+        Ending{"SIGVTALRM", "", SIGVTALRM, 128 + SIGVTALRM},
+        Ending{"SIGPROF", "", SIGPROF, 128 + SIGPROF},
+        Ending{"SIGXCPU", "", SIGXCPU, 128 + SIGXCPU},
+        Ending{"SIGXFSZ", "", SIGXFSZ, 128 + SIGXFSZ},
+        Ending{"SIGABRT", "", SIGABRT, 128 + SIGABRT}, Ending{"SIGILL", "", SIGILL, 128 + SIGILL},
+        Ending{"SIGTRAP", "", SIGTRAP, 128 + SIGTRAP}, Ending{"SIGSYS", "", SIGSYS, 128 + SIGSYS}),
+    ending_name);
 
-TEST_F(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeTheLineIsDrawnAgain) {
+// AddressSanitizer keeps its own handlers of these, which report and end the program their way.
+class GivenBackAfterAFault : public GivenBack {
+ protected:
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer handles faults' signals itself";
+#endif
+    GivenBack::SetUp();
+  }
+};
+
+TEST_P(GivenBackAfterAFault, TheTerminalsModeIsAsFoundAfterTheProgram) {
   Terminal terminal;
   ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
-  terminal.send(SIGTSTP);
-  ASSERT_TRUE(terminal.wait_until_stopped());
+  terminal.send(GetParam().signal_number);
+  EXPECT_EQ(terminal.exit_status(), GetParam().exit_status);
   EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
-  terminal.show("\r\n[1]+  Stopped\r\n");  // as a shell would, leaving the cursor on a new row
-  terminal.send(SIGCONT);
-  ASSERT_TRUE(terminal.wait_for("[1]+  Stopped\n12"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GivenBackAfterAFault,
+                         testing::Values(Ending{"SIGSEGV", "", SIGSEGV, 128 + SIGSEGV},
+                                         Ending{"SIGBUS", "", SIGBUS, 128 + SIGBUS},
+                                         Ending{"SIGFPE", "", SIGFPE, 128 + SIGFPE}),
+                         ending_name);
+
+// Stopped by Ctrl-Z, `fg`: twice.
+TEST_F(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeKeysEditAgain) {
+  Terminal terminal;
+  ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
+  std::string shown = first_prompt + "12";
+  for (int stop = 1; stop <= 2; ++stop) {
+    terminal.type("\x1a");
+    ASSERT_EQ(terminal.wait_until_stopped(), SIGTSTP) << "stop " << stop;
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found())) << "stop " << stop;
+    terminal.show("\r\n[1]+  Stopped\r\n");  // as a shell would, leaving the cursor on a new row
+    shown += "\n[1]+  Stopped\n12";
+    terminal.ask_shell(foreground);
+    ASSERT_TRUE(terminal.wait_for(shown)) << terminal.text();
+    EXPECT_FALSE(same_mode(terminal.mode(), terminal.mode_found())) << "stop " << stop;
+  }
+  // Keys edit the line, not only a redrawn row: Left and an insertion, before Enter.
   terminal.type(
       "\x02"
-      "0\r");
-  ASSERT_TRUE(terminal.wait_for(second_prompt));
-  terminal.type("2\r");
+      "0");
+  ASSERT_TRUE(terminal.wait_for("[1]+  Stopped\n102")) << terminal.text();
+  EXPECT_EQ(terminal.screen().cursor_column(), 2);
+  terminal.type("\r2\r");
   ASSERT_TRUE(terminal.wait_for("102 * 2 = 204\n" + menu));
   terminal.type("0\r");
   EXPECT_EQ(terminal.exit_status(), 0);
   EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
 }
+
+TEST_F(InATerminal, StoppedThenKilledTheProgramEnds) {
+  Terminal terminal;
+  ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
+  terminal.type("\x1a");
+  ASSERT_EQ(terminal.wait_until_stopped(), SIGTSTP);
+  terminal.ask_shell(terminate);  // from the background, where the shell has the terminal
+  EXPECT_EQ(terminal.exit_status(), 128 + SIGTERM);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+}
+
+TEST_F(InATerminal, StartedInTheBackgroundItWaitsStoppedAndEditsOnceInTheForeground) {
+  Start start;
+  start.in_background = true;
+  Terminal terminal(start);
+  ASSERT_EQ(terminal.wait_until_stopped(), SIGTTOU);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  EXPECT_EQ(terminal.text(), "");
+  terminal.ask_shell(foreground);
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("3\r");
+  ASSERT_TRUE(terminal.wait_for(first_prompt));
+  terminal.type("16\x1b[D2\r");
+  ASSERT_TRUE(terminal.wait_for(second_prompt));
+  terminal.type("5\r");
+  ASSERT_TRUE(terminal.wait_for(multiplication("3", "126", "5", "126 * 5 = 630") + menu));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+}
+
+TEST_F(InATerminal, StartedInTheBackgroundAndKilledTheProgramEnds) {
+  Start start;
+  start.in_background = true;
+  Terminal terminal(start);
+  ASSERT_EQ(terminal.wait_until_stopped(), SIGTTOU);
+  terminal.ask_shell(terminate);
+  EXPECT_EQ(terminal.exit_status(), 128 + SIGTERM);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+}
+
+TEST_F(InATerminal, ASignalIgnoredAtTheStartStaysIgnored) {
+  Start start;
+  start.ignored_signals = {SIGINT, SIGQUIT};
+  Terminal terminal(start);
+  ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
+  terminal.type("\x03\x1c");  // Ctrl-C and Ctrl-backslash
+  terminal.send(SIGINT);
+  terminal.type("\r7\r");
+  ASSERT_TRUE(terminal.wait_for("12 * 7 = 84\n" + menu));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+}
+
+TEST_F(InATerminal, KeysTypedAfterTheLastLineAreLeftForTheShell) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("0\recho LEFTOVER\r");  // typed in one burst
+  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  EXPECT_EQ(terminal.unread_keys(), "echo LEFTOVER\n");
+}
+
+TEST_F(InATerminal, KeysTypedBeforeTheProgramStartedAreKept) {
+  Start start;
+  start.typed_before = "3\r12";
+  Terminal terminal(start);
+  ASSERT_TRUE(terminal.wait_for(first_prompt + "12"));
+  terminal.type(
+      "\x02"
+      "0\r5\r");
+  ASSERT_TRUE(terminal.wait_for("102 * 5 = 510\n" + menu));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.exit_status(), 0);
+}
+
+TEST_F(InATerminal, APastesRestAndItsEndMarkerNeverReachTheShell) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("\x1b[200~3\r6\r7\r0\recho LEFTOVER\r\x1b[201~");
+  EXPECT_EQ(terminal.exit_status(), 0);
+  terminal.read_until_quiet();
+  EXPECT_EQ(terminal.text(), menu + result_42 + menu + "0\n");
+  EXPECT_EQ(terminal.unread_keys(), "");
+}
+
+TEST_F(InATerminal, WithOutputToAFileTheEditorIsOffAndTheFileHoldsWhatAPipeGives) {
+  char folder[] = "/tmp/calc-terminal-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/output";
+  {
+    Start start;
+    start.output_file = file;
+    Terminal terminal(start);
+    terminal.type("3\r6\r7\r0\r");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    terminal.read_until_quiet();
+    EXPECT_EQ(terminal.bytes(), "3\r\n6\r\n7\r\n0\r\n");  // the terminal's own echo, nothing else
+  }
+  std::ifstream written(file, std::ios::binary);
+  const std::string output{std::istreambuf_iterator<char>(written), {}};
+  EXPECT_EQ(output, process::run_calculator("3\n6\n7\n0\n").output);
+  std::remove(file.c_str());
+  rmdir(folder);
+}
+
+TEST_F(InATerminal, EscapeAloneDoesNothingAndTheKeyAfterItActs) {
+  Terminal terminal;
+  ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
+  terminal.type("\x1b");
+  EXPECT_TRUE(terminal.is_quiet());  // longer than the wait for the rest of a key
+  terminal.type("5\r7\r");
+  ASSERT_TRUE(terminal.wait_for("125 * 7 = 875\n" + menu));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.exit_status(), 0);
+}
+
+TEST_F(InATerminal, KeysReadTogetherLeaveTheCursorWhereTheLineIsEdited) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("3\r");
+  ASSERT_TRUE(terminal.wait_for(first_prompt));
+  terminal.type("1234\x1b[D\x1b[D");
+  ASSERT_TRUE(terminal.wait_for(first_prompt + "1234"));
+  terminal.read_until_quiet();
+  EXPECT_EQ(terminal.screen().cursor_column(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherKeys, Typed,
+    testing::Values(
+        TypedSession{"TheLinuxConsolesF1AndAMouseReportInsideANumber",
+                     {{menu, "3\r"},
+                      {first_prompt, "12\x1b[[A3\r"},
+                      {second_prompt, "4\x1b[M !!5\r"},
+                      {menu, "0\r"}},
+                     menu + multiplication("3", "123", "45", "123 * 45 = 5535") + menu + "0\n",
+                     0},
+        TypedSession{
+            "AnEnterThatCutsASequenceShortEndsTheLine",
+            {{menu, "3\r"}, {first_prompt, "6\x1b[\r"}, {second_prompt, "7\r"}, {menu, "0\r"}},
+            menu + result_42 + menu + "0\n",
+            0},
+        TypedSession{
+            "AltEnterDoesNotEndTheLine",
+            {{menu, "3\r"}, {first_prompt, "6\x1b\r\r"}, {second_prompt, "7\r"}, {menu, "0\r"}},
+            menu + result_42 + menu + "0\n",
+            0},
+        TypedSession{"AnEightBitByteIsRefusedAndTheQuestionAskedAgain",
+                     {{menu, "3\r"},
+                      {first_prompt,
+                       "\xe9"
+                       "12\r"},
+                      {first_prompt, "6\r"},
+                      {second_prompt, "7\r"},
+                      {menu, "0\r"}},
+                     menu + "3\n" +
+                         dialogue("-MULTIPLICATION-",
+                                  {first, "?12", first, "6", second, "7", "6 * 7 = 42"}) +
+                         menu + "0\n",
+                     0},
+        TypedSession{"ACharacterLedBy0xE0IsDeletedWhole",
+                     {{menu, "3\r"},
+                      {first_prompt, "6\xe0\xa4\x95\x7f\r"},
+                      {second_prompt, "7\r"},
+                      {menu, "0\r"}},
+                     menu + result_42 + menu + "0\n",
+                     0}),
+    session_name);
 
 }  // namespace
