@@ -1,7 +1,8 @@
-// Feeds arbitrary keys to the line editor on a terminal of a random, often tiny, width. Whatever
-// is typed, a line handed on holds no control byte and only whole UTF-8 characters, the cursor
-// stays on a character's start within the line, and the screen is sent nothing but the line's
-// text, CR, LF and the editor's few cursor sequences.
+// Feeds arbitrary keys to the line editor on a terminal of a random, often tiny, width, once as
+// they come and once with a pause after every byte. Whatever is typed, a line handed on holds
+// no control character (a byte that begins no UTF-8 character may stay, as typed), the cursor
+// stays on a character's start within the line, and the screen is sent nothing but valid UTF-8
+// text without controls, CR, LF and the editor's few cursor sequences.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,45 +22,58 @@ namespace {
   std::abort();
 }
 
-bool is_control(unsigned char byte) {
-  return byte < 0x20 || byte == 0x7F;
+// The length of the UTF-8 character at the start of `text`, and its code point; 0 when `text`
+// begins with a byte that begins no character.
+std::size_t character_at(std::string_view text, char32_t& code_point) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) {
+    code_point = lead;
+    return 1;
+  }
+  // The length a lead byte gives, its bits, and the least code point that length may hold.
+  std::size_t length = 4;
+  code_point = lead & 0x07U;
+  char32_t lowest = 0x10000;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code_point = lead & 0x1FU;
+    lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0FU;
+    lowest = 0x800;
+  } else if (lead < 0xF0 || lead > 0xF4) {
+    return 0;
+  }
+  if (length > text.size()) return 0;
+  for (std::size_t next = 1; next < length; ++next) {
+    const auto byte = static_cast<unsigned char>(text[next]);
+    if ((byte & 0xC0) != 0x80) return 0;
+    code_point = (code_point << 6) | (byte & 0x3FU);
+  }
+  if (code_point < lowest || (code_point >= 0xD800 && code_point <= 0xDFFF) ||
+      code_point > 0x10FFFF) {
+    return 0;
+  }
+  return length;
 }
 
-// Whether `text` is well-formed UTF-8 with no control character, C1 controls included.
-bool is_printable_utf8(std::string_view text) {
+bool is_control_character(char32_t code_point) {
+  return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
+}
+
+// Whether `text` holds no control character, C1 controls included; with `whole_characters`,
+// whether it is also valid UTF-8.
+bool has_no_control(std::string_view text, bool whole_characters) {
   for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-      if (is_control(lead)) return false;
+    char32_t code_point = 0;
+    const std::size_t length = character_at(text.substr(at), code_point);
+    if (length == 0) {
+      if (whole_characters) return false;
       ++at;
       continue;
     }
-    // The length a lead byte gives, its bits, and the least code point that length may hold
-    // (past the C1 controls for two bytes).
-    std::size_t length = 4;
-    char32_t code_point = lead & 0x07U;
-    char32_t lowest = 0x10000;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code_point = lead & 0x1FU;
-      lowest = 0xA0;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code_point = lead & 0x0FU;
-      lowest = 0x800;
-    } else if (lead < 0xF0 || lead > 0xF4) {
-      return false;
-    }
-    if (at + length > text.size()) return false;
-    for (std::size_t next = at + 1; next < at + length; ++next) {
-      const auto byte = static_cast<unsigned char>(text[next]);
-      if ((byte & 0xC0) != 0x80) return false;
-      code_point = (code_point << 6) | (byte & 0x3FU);
-    }
-    if (code_point < lowest || (code_point >= 0xD800 && code_point <= 0xDFFF) ||
-        code_point > 0x10FFFF) {
-      return false;
-    }
+    if (is_control_character(code_point)) return false;
     at += length;
   }
   return true;
@@ -68,7 +82,7 @@ bool is_printable_utf8(std::string_view text) {
 void check_line_text(const calc::LineEditor& editor) {
   const std::string& line = editor.line();
   if (line.size() > calc::LineEditor::max_line_bytes) fail("a line over the limit", line);
-  if (!is_printable_utf8(line)) fail("a control byte or broken UTF-8 in the line", line);
+  if (!has_no_control(line, false)) fail("a control character in the line", line);
 }
 
 void check_cursor(const calc::LineEditor& editor) {
@@ -80,10 +94,18 @@ void check_cursor(const calc::LineEditor& editor) {
   }
 }
 
-// The screen may get the line's text, CR, LF and ESC [ digits C, D or K, nothing else.
+// The screen may get valid UTF-8 text without controls, CR, LF and ESC [ digits C, D or K,
+// nothing else.
 void check_screen(std::string_view update) {
+  std::size_t text_start = 0;
+  const auto check_text = [&](std::size_t end) {
+    const std::string_view text = update.substr(text_start, end - text_start);
+    if (!has_no_control(text, true)) fail("a control or broken UTF-8 sent to the screen", update);
+  };
   for (std::size_t at = 0; at < update.size(); ++at) {
     const auto byte = static_cast<unsigned char>(update[at]);
+    if (byte != 0x1B && byte != '\r' && byte != '\n') continue;
+    check_text(at);
     if (byte == 0x1B) {
       std::size_t end = at + 1;
       if (end >= update.size() || update[end] != '[') fail("an escape other than CSI", update);
@@ -92,21 +114,20 @@ void check_screen(std::string_view update) {
         fail("a control sequence the editor does not write", update.substr(at));
       }
       at = end;
-    } else if (is_control(byte) && byte != '\r' && byte != '\n') {
-      fail("a control byte sent to the screen", update);
     }
+    text_start = at + 1;
   }
+  check_text(update.size());
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+// Types the keys, with a pause after every byte when `pausing`, as a slow typist would.
+void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
   int width = 1 + data[0] % 40;
   calc::LineEditor editor;
   editor.start_line(width);
   for (std::size_t at = 1; at < size; ++at) {
-    const calc::LineState state = editor.take(static_cast<char>(data[at]));
+    calc::LineState state = editor.take(static_cast<char>(data[at]));
+    if (pausing && state == calc::LineState::editing) state = editor.pause();
     check_cursor(editor);
     check_screen(editor.screen_update());
     if (state == calc::LineState::input_ended && !editor.line().empty()) {
@@ -121,5 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check_line_text(editor);
   if (editor.history().size() > calc::LineEditor::max_history_lines) fail("history unbounded", "");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  type_keys(data, size, false);
+  type_keys(data, size, true);
   return 0;
 }
