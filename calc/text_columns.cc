@@ -1,51 +1,11 @@
 #include "calc/text_columns.h"
 
 #include <algorithm>
-#include <array>
+
+#include "calc/text_columns_table.h"
 
 namespace calc {
 namespace {
-
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
-// East Asian wide and full-width characters and the emoji shown two columns wide, in order.
-// Broad blocks are enough: a rare character a column off only shifts the view of its line.
-constexpr std::array<Range, 40> wide{{
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
-    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
-    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
-    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
-    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
-    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},
-    {0x2728, 0x2728},   {0x274C, 0x274C},   {0x2E80, 0x303E},   {0x3041, 0x4DBF},
-    {0x4E00, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
-    {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},
-    {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD},
-}};
-
-// Combining marks, joiners and variation selectors, which take no column of their own.
-constexpr std::array<Range, 9> combining{{
-    {0x0300, 0x036F},
-    {0x0483, 0x0489},
-    {0x0591, 0x05BD},
-    {0x1AB0, 0x1AFF},
-    {0x1DC0, 0x1DFF},
-    {0x200B, 0x200F},
-    {0x20D0, 0x20FF},
-    {0xFE00, 0xFE0F},
-    {0xFE20, 0xFE2F},
-}};
-
-template <std::size_t size>
-bool is_in(const std::array<Range, size>& ranges, char32_t code_point) {
-  const auto after =
-      std::upper_bound(ranges.begin(), ranges.end(), code_point,
-                       [](char32_t point, const Range& range) { return point < range.first; });
-  return after != ranges.begin() && code_point <= (after - 1)->last;
-}
 
 bool is_continuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -108,9 +68,18 @@ std::size_t previous_code_point(std::string_view text, std::size_t end) {
 }  // namespace
 
 int code_point_columns(char32_t code_point) {
-  if (code_point < combining.front().first) return 1;  // most text, without a search
-  if (is_in(combining, code_point)) return 0;
-  return is_in(wide, code_point) ? 2 : 1;
+  using text_columns_table::Range;
+  using text_columns_table::ranges;
+  // ASCII and the rest of Latin-1 without a search: below the combining marks at U+0300, only
+  // NUL, the table's first range, is not one column wide.
+  static_assert(ranges[0].first == 0 && ranges[0].last == 0 && ranges[1].first == 0x300);
+  if (code_point < ranges[1].first) return code_point == 0 ? ranges[0].columns : 1;
+  // The first range that starts after the code point; the one before it may hold it.
+  const auto after =
+      std::upper_bound(ranges.begin(), ranges.end(), code_point,
+                       [](char32_t point, const Range& range) { return point < range.first; });
+  const Range& before = *(after - 1);
+  return code_point <= before.last ? before.columns : 1;
 }
 
 int text_columns(std::string_view text) {
