@@ -413,10 +413,16 @@ TEST_F(History, KeepsOnlyTheNewestLines) {
 TEST(LongLine, ShowsThePartAroundTheCursor) {
   const std::string digits = "1234567890123456789012345";
   const std::string wide = "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97";  // 8 columns
+  const std::string star = "\xe2\xad\x90";                                      // U+2B50
+  const auto stars = [&](int count) {
+    std::string row;
+    for (int made = 0; made < count; ++made) row += star;
+    return row;
+  };
   const struct {
     int width;
     std::string keys;
-    std::string_view row;
+    std::string row;
     int column;
   } cases[] = {
       {10, digits, "89012345", 8},
@@ -429,6 +435,15 @@ TEST(LongLine, ShowsThePartAroundTheCursor) {
       {6, wide, "\xe6\xbc\xa2\xe5\xad\x97", 4},
       {6, wide + "\x01", "\xe6\xbc\xa2\xe5\xad\x97", 0},
       {6, wide + "\x01\x06\x06", "\xe5\xad\x97\xe6\xbc\xa2", 2},
+      // Emoji drawn two columns wide, and marks that take none.
+      {80, star + "12\x01", star + "12", 0},
+      {80, star + "12\x02", star + "12", 3},
+      {80, stars(50), stars(39), 78},
+      {80, stars(50) + "\x01", stars(39), 0},
+      {80, "\xe2\xac\x9b\xf0\x9f\xab\xa0\xf0\x9f\x9f\xa0\xf0\x9f\x80\x84\xf0\x9f\x88\x81\x01\x06",
+       "\xe2\xac\x9b\xf0\x9f\xab\xa0\xf0\x9f\x9f\xa0\xf0\x9f\x80\x84\xf0\x9f\x88\x81", 2},
+      {80, "\xe3\x81\x8b\xe3\x82\x99\xd8\xa8\xd9\x8b\x02",
+       "\xe3\x81\x8b\xe3\x82\x99\xd8\xa8\xd9\x8b", 2},
   };
   for (const auto& view : cases) {
     EditorOnScreen terminal(view.width);
