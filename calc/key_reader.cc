@@ -39,13 +39,50 @@ std::optional<Key> control_key(unsigned char byte) {
       return action(KeyAction::next_line);
     case 0x10:
       return action(KeyAction::previous_line);
+    case 0x07:
+      return action(KeyAction::cancel);
+    case 0x0C:
+      return action(KeyAction::clear_screen);
+    case 0x12:
+      return action(KeyAction::search_backward);
+    case 0x14:
+      return action(KeyAction::transpose);
     case 0x15:
       return action(KeyAction::delete_to_start);
     case 0x17:
+      return action(KeyAction::delete_spaced_word_before);
+    case 0x19:
+      return action(KeyAction::yank);
+    case 0x1F:
+      return action(KeyAction::undo);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Keys pressed with Alt, which come as ESC and the key, as bash binds them.
+std::optional<Key> alt_key(unsigned char byte) {
+  switch (byte) {
+    case 'b':
+      return action(KeyAction::word_left);
+    case 'f':
+      return action(KeyAction::word_right);
+    case 'd':
+      return action(KeyAction::delete_word_after);
+    case 0x08:
+    case 0x7F:
       return action(KeyAction::delete_word_before);
     default:
       return std::nullopt;
   }
+}
+
+// Right and Left with Ctrl (ESC [ 1 ; 5 C, or ESC [ 5 C), or with Alt as ESC before the key's
+// own sequence (ESC ESC [ C), move by word, as Debian's bash binds them.
+std::optional<Key> word_key(unsigned char final_byte) {
+  if (final_byte == 'C') return action(KeyAction::word_right);
+  if (final_byte == 'D') return action(KeyAction::word_left);
+  return std::nullopt;
 }
 
 // The cursor keys, whose final byte is the same after ESC [ and after ESC O.
@@ -66,6 +103,13 @@ std::optional<Key> cursor_key(unsigned char final_byte) {
     default:
       return std::nullopt;
   }
+}
+
+// After ESC O: the cursor keys, and rxvt's Ctrl-Right and Ctrl-Left.
+std::optional<Key> single_shift_key(unsigned char final_byte) {
+  if (final_byte == 'c') return action(KeyAction::word_right);
+  if (final_byte == 'd') return action(KeyAction::word_left);
+  return cursor_key(final_byte);
 }
 
 bool is_control(unsigned char byte) {
@@ -91,6 +135,15 @@ void KeyReader::take(char byte) {
   switch (state_) {
     case State::ground:
       take_in_ground(value);
+      return;
+    case State::control_x:
+      // Ctrl-X Ctrl-U undoes; after Ctrl-X any other key acts as itself.
+      state_ = State::ground;
+      if (value == 0x15) {
+        add(KeyAction::undo);
+      } else {
+        take_in_ground(value);
+      }
       return;
     case State::escape:
       take_in_escape(value);
@@ -123,6 +176,7 @@ std::optional<Key> KeyReader::next_key() {
 
 void KeyReader::pause() {
   if (state_ == State::character && !with_alt_) add_bytes_as_typed();
+  if (state_ == State::escape) add(KeyAction::escape);
   state_ = State::ground;
 }
 
@@ -132,8 +186,12 @@ void KeyReader::take_in_ground(unsigned char byte) {
     state_ = State::escape;
     return;
   }
+  if (byte == 0x18) {
+    state_ = State::control_x;
+    return;
+  }
   if (is_control(byte)) {
-    if (std::optional<Key> key = control_key(byte)) ready_.push_back(std::move(*key));
+    add_if(control_key(byte));
     return;
   }
   if (byte < 0x80 || !begin_character(byte)) {
@@ -153,9 +211,14 @@ void KeyReader::take_in_escape(unsigned char byte) {
     state_ = State::ground;
     if (begin_character(byte)) with_alt_ = true;
   } else {
-    // Alt with a key, Alt-Enter among them: one key, which does nothing.
+    // Alt with a key: one key, which does nothing unless it is bound (Alt-Enter is not).
     state_ = State::ground;
+    take_with_alt(byte);
   }
+}
+
+void KeyReader::take_with_alt(unsigned char byte) {
+  add_if(alt_key(byte));
 }
 
 void KeyReader::take_in_control_sequence(unsigned char byte) {
@@ -205,7 +268,7 @@ void KeyReader::take_in_single_shift(unsigned char byte) {
   if (!is_final(byte)) {
     take_in_ground(byte);
   } else if (parameters_.empty() && !with_alt_) {
-    if (std::optional<Key> key = cursor_key(byte)) ready_.push_back(std::move(*key));
+    add_if(single_shift_key(byte));
   }
 }
 
@@ -257,9 +320,18 @@ bool KeyReader::begin_character(unsigned char byte) {
 }
 
 void KeyReader::end_control_sequence(unsigned char final_byte) {
-  if (unusual_ || with_alt_) return;
+  if (unusual_) return;
+  if (with_alt_) {
+    // Alt-Left and Alt-Right, ESC before the key's own sequence, move by word.
+    if (parameters_.empty()) add_if(word_key(final_byte));
+    return;
+  }
   if (parameters_.empty()) {
-    if (std::optional<Key> key = cursor_key(final_byte)) ready_.push_back(std::move(*key));
+    add_if(cursor_key(final_byte));
+    return;
+  }
+  if (parameters_ == "1;5" || parameters_ == "5") {
+    add_if(word_key(final_byte));
     return;
   }
   if (final_byte != '~') return;
@@ -284,6 +356,10 @@ void KeyReader::begin_sequence(State state) {
 
 void KeyReader::add(KeyAction action, std::string character) {
   ready_.push_back(Key{action, std::move(character)});
+}
+
+void KeyReader::add_if(std::optional<Key> key) {
+  if (key) ready_.push_back(std::move(*key));
 }
 
 void KeyReader::add_bytes_as_typed() {

@@ -9,20 +9,31 @@ namespace calc {
 
 /// What a key typed at the terminal asks the line editor to do.
 enum class KeyAction {
-  insert,               ///< the key is a character to put in the line
-  enter,                ///< CR or LF: the line is done
-  left,                 ///< Left, Ctrl-B
-  right,                ///< Right, Ctrl-F
-  home,                 ///< Home, Ctrl-A
-  end,                  ///< End, Ctrl-E
-  previous_line,        ///< Up, Ctrl-P
-  next_line,            ///< Down, Ctrl-N
-  delete_before,        ///< Backspace (DEL or Ctrl-H)
-  delete_under,         ///< Delete
-  delete_or_end_input,  ///< Ctrl-D
-  delete_to_end,        ///< Ctrl-K
-  delete_to_start,      ///< Ctrl-U
-  delete_word_before,   ///< Ctrl-W
+  insert,                     ///< the key is a character to put in the line
+  enter,                      ///< CR or LF: the line is done
+  left,                       ///< Left, Ctrl-B
+  right,                      ///< Right, Ctrl-F
+  home,                       ///< Home, Ctrl-A
+  end,                        ///< End, Ctrl-E
+  previous_line,              ///< Up, Ctrl-P
+  next_line,                  ///< Down, Ctrl-N
+  delete_before,              ///< Backspace (DEL or Ctrl-H)
+  delete_under,               ///< Delete
+  delete_or_end_input,        ///< Ctrl-D
+  delete_to_end,              ///< Ctrl-K
+  delete_to_start,            ///< Ctrl-U
+  delete_spaced_word_before,  ///< Ctrl-W: back to a space
+  word_left,                  ///< Alt-B, Ctrl-Left
+  word_right,                 ///< Alt-F, Ctrl-Right
+  delete_word_before,         ///< Alt-Backspace: back to the start of a word
+  delete_word_after,          ///< Alt-D
+  yank,                       ///< Ctrl-Y: put back what the deletes above took
+  undo,                       ///< Ctrl-_, Ctrl-X Ctrl-U
+  transpose,                  ///< Ctrl-T
+  search_backward,            ///< Ctrl-R
+  cancel,                     ///< Ctrl-G
+  clear_screen,               ///< Ctrl-L
+  escape,                     ///< Escape pressed alone
 };
 
 /// A key: its action, and for `insert` the character's bytes: one UTF-8 character, or one
@@ -47,8 +58,8 @@ class KeyReader {
   /// Whether a key's bytes have begun and not yet ended.
   bool in_key() const { return state_ != State::ground; }
 
-  /// No byte came for a while, so the key begun is all there is: a lone Escape, which does
-  /// nothing, or bytes that begin no UTF-8 character.
+  /// No byte came for a while, so the key begun is all there is: Escape pressed alone, or
+  /// bytes that begin no UTF-8 character.
   void pause();
 
   /// Whether a bracketed paste has begun and not yet ended.
@@ -57,6 +68,7 @@ class KeyReader {
  private:
   enum class State {
     ground,
+    control_x,         // after Ctrl-X, which begins two-key commands
     escape,            // after ESC
     control_sequence,  // after ESC [
     single_shift,      // after ESC O
@@ -67,6 +79,7 @@ class KeyReader {
 
   void take_in_ground(unsigned char byte);
   void take_in_escape(unsigned char byte);
+  void take_with_alt(unsigned char byte);
   void take_in_control_sequence(unsigned char byte);
   void take_in_single_shift(unsigned char byte);
   void take_in_character(unsigned char byte);
@@ -74,6 +87,7 @@ class KeyReader {
   bool begin_character(unsigned char byte);
   void begin_sequence(State state);
   void add(KeyAction action, std::string character = {});
+  void add_if(std::optional<Key> key);
   void add_bytes_as_typed();
 
   State state_ = State::ground;

@@ -1,35 +1,44 @@
 #include "calc/line_editor.h"
 
 #include <algorithm>
-#include <string_view>
 #include <utility>
 
 #include "calc/text_columns.h"
+#include "calc/words.h"
 
 namespace calc {
 namespace {
 
-// Moves the cursor `columns` to the right, or to the left when negative.
-void move_cursor(std::string& screen, int columns) {
-  if (columns == 0) return;
-  screen += "\x1b[";
-  screen += std::to_string(columns > 0 ? columns : -columns);
-  screen += columns > 0 ? 'C' : 'D';
-}
-
-// The columns of `text`, or more than `limit` once past it, which is all a view needs to know.
-int columns_within(std::string_view text, int limit) {
-  int columns = 0;
-  for (std::size_t at = 0; at < text.size() && columns <= limit;) {
-    const std::size_t next = next_character(text, at);
-    columns += text_columns(text.substr(at, next - at));
-    at = next;
-  }
-  return columns;
-}
-
 bool is_blank(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The deletes that Ctrl-Y puts back; a run of them makes one piece, as in bash.
+bool is_kill(KeyAction action) {
+  switch (action) {
+    case KeyAction::delete_to_end:
+    case KeyAction::delete_to_start:
+    case KeyAction::delete_spaced_word_before:
+    case KeyAction::delete_word_before:
+    case KeyAction::delete_word_after:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where the word before `at` starts as Ctrl-W finds it: back over spaces, then to a space.
+std::size_t spaced_word_start_before(std::string_view text, std::size_t at) {
+  while (at > 0 && text[at - 1] == ' ') --at;
+  while (at > 0 && text[at - 1] != ' ') --at;
+  return at;
+}
+
+// A place for the cursor at `at` or just after it, never within a character: bytes typed one
+// at a time, each no character, may join into one with bytes beside them.
+std::size_t on_character(std::string_view text, std::size_t at) {
+  const std::size_t start = code_point_start(text, at);
+  return start == at ? at : next_character(text, start);
 }
 
 }  // namespace
@@ -38,17 +47,26 @@ bool terminal_can_edit(const char* term) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-void LineEditor::start_line(int width) {
-  drafts_.assign(history_.begin(), history_.end());
+std::string asking_lines(std::string_view written) {
+  const std::size_t text_end = written.find_last_not_of('\n');
+  if (text_end == std::string_view::npos) return {};
+  const std::size_t blank = written.rfind("\n\n", text_end);
+  return std::string(written.substr(blank == std::string_view::npos ? 0 : blank + 2));
+}
+
+void LineEditor::start_line(int width, Question question, std::string_view asked) {
+  question_ = question;
+  asked_ = asking_lines(asked);
+  const std::deque<std::string>& lines = history(question);
+  drafts_.assign(lines.begin(), lines.end());
   drafts_.emplace_back();
+  edits_.assign(drafts_.size(), Edits{});
   shown_ = drafts_.size() - 1;
   cursor_ = 0;
   state_ = LineState::editing;
-  width_ = width;
-  first_shown_ = 0;
-  shown_row_.clear();
-  shown_column_ = 0;
-  row_known_ = true;
+  action_ = previous_action_ = KeyAction::enter;
+  searching_ = false;
+  row_.start(width);
 }
 
 LineState LineEditor::take(char byte) {
@@ -73,18 +91,22 @@ LineState LineEditor::act_on_keys() {
   while (state_ == LineState::editing) {
     const std::optional<Key> key = keys_.next_key();
     if (!key) break;
-    act(*key);
+    action_ = key->action;
+    if (searching_) {
+      act_in_search(*key);
+    } else {
+      act(*key);
+    }
+    previous_action_ = key->action;
   }
   return state_;
 }
 
 void LineEditor::act(const Key& key) {
-  std::string& text = drafts_[shown_];
+  const std::string& text = line();
   switch (key.action) {
     case KeyAction::insert:
-      if (text.size() + key.character.size() > max_line_bytes) return;
-      text.insert(cursor_, key.character);
-      cursor_ += key.character.size();
+      insert(key.character);
       return;
     case KeyAction::enter:
       end_line();
@@ -101,11 +123,17 @@ void LineEditor::act(const Key& key) {
     case KeyAction::end:
       cursor_ = text.size();
       return;
+    case KeyAction::word_left:
+      cursor_ = word_start_before(text, cursor_);
+      return;
+    case KeyAction::word_right:
+      cursor_ = word_end_after(text, cursor_);
+      return;
     case KeyAction::previous_line:
-      if (shown_ > 0) show_line(shown_ - 1);
+      if (shown_ > 0) show_line(shown_ - 1, drafts_[shown_ - 1].size());
       return;
     case KeyAction::next_line:
-      if (shown_ + 1 < drafts_.size()) show_line(shown_ + 1);
+      if (shown_ + 1 < drafts_.size()) show_line(shown_ + 1, drafts_[shown_ + 1].size());
       return;
     case KeyAction::delete_before:
       erase(previous_character(text, cursor_), cursor_);
@@ -120,119 +148,199 @@ void LineEditor::act(const Key& key) {
       erase(cursor_, next_character(text, cursor_));
       return;
     case KeyAction::delete_to_end:
-      erase(cursor_, text.size());
+      kill(cursor_, text.size());
       return;
     case KeyAction::delete_to_start:
-      erase(0, cursor_);
+      kill(0, cursor_);
       return;
-    case KeyAction::delete_word_before: {
-      // As bash's unix-word-rubout: the spaces before the cursor, then the word before them.
-      std::size_t start = cursor_;
-      while (start > 0 && text[start - 1] == ' ') --start;
-      while (start > 0 && text[start - 1] != ' ') --start;
-      erase(start, cursor_);
+    case KeyAction::delete_spaced_word_before:
+      kill(spaced_word_start_before(text, cursor_), cursor_);
       return;
-    }
+    case KeyAction::delete_word_before:
+      kill(word_start_before(text, cursor_), cursor_);
+      return;
+    case KeyAction::delete_word_after:
+      kill(cursor_, word_end_after(text, cursor_));
+      return;
+    case KeyAction::yank:
+      insert(killed_);
+      return;
+    case KeyAction::undo:
+      undo();
+      return;
+    case KeyAction::transpose:
+      transpose();
+      return;
+    case KeyAction::search_backward:
+      searching_ = true;
+      entry_before_search_ = shown_;
+      cursor_before_search_ = cursor_;
+      search_.start(shown_, cursor_);
+      row_.show_another_text();
+      return;
+    case KeyAction::clear_screen:
+      clear_screen();
+      return;
+    case KeyAction::cancel:
+    case KeyAction::escape:
+      return;
   }
 }
 
-void LineEditor::show_line(std::size_t entry) {
+void LineEditor::act_in_search(const Key& key) {
+  switch (key.action) {
+    case KeyAction::insert:
+      search_.extend(key.character, drafts_);
+      return;
+    case KeyAction::search_backward:
+      search_.find_older(drafts_);
+      return;
+    case KeyAction::delete_before:
+      search_.shorten(drafts_);
+      return;
+    case KeyAction::cancel:
+      end_search(entry_before_search_, cursor_before_search_);
+      return;
+    case KeyAction::clear_screen:
+      clear_screen();
+      return;
+    case KeyAction::escape:
+      end_search(search_.entry(), search_.at());
+      return;
+    default:
+      // Any other key takes the line found to edit, and acts on it: Enter enters it.
+      end_search(search_.entry(), search_.at());
+      act(key);
+      return;
+  }
+}
+
+void LineEditor::end_search(std::size_t entry, std::size_t cursor) {
+  searching_ = false;
+  show_line(entry, cursor);
+}
+
+void LineEditor::show_line(std::size_t entry, std::size_t cursor) {
   shown_ = entry;
-  cursor_ = drafts_[shown_].size();
+  cursor_ = on_character(line(), cursor);
+  row_.show_another_text();
+}
+
+void LineEditor::change(std::size_t from, std::size_t to, std::string_view inserted,
+                        std::size_t cursor) {
+  std::string& text = drafts_[shown_];
+  Edits& edits = edits_[shown_];
+  // Characters typed one after another are undone together, as a word typed.
+  const bool typing_on = action_ == KeyAction::insert && previous_action_ == KeyAction::insert &&
+                         from == to && !edits.list.empty() && edits.list.back().removed.empty() &&
+                         edits.list.back().at + edits.list.back().inserted.size() == from;
+  if (typing_on) {
+    edits.list.back().inserted += inserted;
+  } else {
+    edits.list.push_back(Edit{from, text.substr(from, to - from), std::string(inserted), cursor_});
+    edits.bytes += to - from;
+  }
+  edits.bytes += inserted.size();
+  while (edits.bytes > max_undo_bytes) {
+    edits.bytes -= edits.list.front().removed.size() + edits.list.front().inserted.size();
+    edits.list.erase(edits.list.begin());
+  }
+  text.replace(from, to - from, inserted);
+  cursor_ = on_character(text, cursor);
+}
+
+void LineEditor::insert(std::string_view text) {
+  if (text.empty() || line().size() + text.size() > max_line_bytes) return;
+  change(cursor_, cursor_, text, cursor_ + text.size());
 }
 
 void LineEditor::erase(std::size_t from, std::size_t to) {
-  drafts_[shown_].erase(from, to - from);
-  cursor_ = from;
+  if (from != to) change(from, to, {}, from);
+}
+
+// Deletes, keeping what went for Ctrl-Y: after another such delete, with what that one took,
+// before it or after as the text lay.
+void LineEditor::kill(std::size_t from, std::size_t to) {
+  const std::string piece = line().substr(from, to - from);
+  if (!is_kill(previous_action_)) killed_.clear();
+  if (from < cursor_) {
+    killed_.insert(0, piece);
+  } else {
+    killed_ += piece;
+  }
+  erase(from, to);
+}
+
+// Swaps the character before the cursor with the one under it and moves on; at the end of the
+// line, the two before it.
+void LineEditor::transpose() {
+  const std::string& text = line();
+  if (cursor_ == 0) return;
+  const std::size_t end = cursor_ < text.size() ? next_character(text, cursor_) : text.size();
+  const std::size_t middle = previous_character(text, end);
+  const std::size_t start = previous_character(text, middle);
+  if (start == middle) return;
+  const std::string swapped =
+      text.substr(middle, end - middle) + text.substr(start, middle - start);
+  change(start, end, swapped, end);
+}
+
+void LineEditor::undo() {
+  Edits& edits = edits_[shown_];
+  if (edits.list.empty()) return;
+  const Edit edit = std::move(edits.list.back());
+  edits.list.pop_back();
+  edits.bytes -= edit.removed.size() + edit.inserted.size();
+  drafts_[shown_].replace(edit.at, edit.inserted.size(), edit.removed);
+  cursor_ = on_character(line(), edit.cursor);
+}
+
+// Clears the screen and draws, from its top, what asked the question and the row. Of what
+// was written only text and line breaks are drawn again, never a control.
+void LineEditor::clear_screen() {
+  screen_ += "\x1b[H\x1b[2J";
+  const std::string asked = screen_text(asked_);
+  for (std::size_t at = 0; at < asked.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(asked[at]);
+    if (byte == '\n') {
+      screen_ += "\r\n";
+    } else if (byte == 0xC2 && at + 1 < asked.size() &&
+               static_cast<unsigned char>(asked[at + 1]) < 0xA0) {
+      ++at;  // a C1 control
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      screen_ += asked[at];
+    }
+  }
+  row_.redraw(row_.width());
 }
 
 void LineEditor::end_line() {
   state_ = LineState::ended;
   const std::string& text = line();
-  // The whole line stays on screen, as the terminal's own line mode leaves it: typed at its
-  // end, the same bytes as that mode's echo; too long for the row, written out to wrap.
-  draw_view();
-  const std::string shown = screen_text(text);
-  if (first_shown_ != 0 || shown_row_ != shown) {
-    screen_ += "\r\x1b[K";
-    screen_ += shown;
-  }
-  screen_ += "\r\n";
-  if (is_blank(text) || (!history_.empty() && history_.back() == text)) return;
-  history_.push_back(text);
-  if (history_.size() > max_history_lines) history_.pop_front();
+  // The whole line stays on screen, as the terminal's own line mode leaves it.
+  row_.show_whole(screen_text(text), screen_);
+  std::deque<std::string>& lines = histories_[static_cast<std::size_t>(question_)];
+  if (is_blank(text) || (!lines.empty() && lines.back() == text)) return;
+  lines.push_back(text);
+  if (lines.size() > max_history_lines) lines.pop_front();
 }
 
 void LineEditor::redraw(int width) {
-  width_ = width;
-  row_known_ = false;
+  row_.redraw(width);
 }
 
 std::string LineEditor::screen_update() {
   // An ended input leaves the row as its empty line.
-  if (state_ != LineState::ended) draw_view();
+  if (state_ != LineState::ended) {
+    if (searching_) {
+      const std::string prompt = search_.prompt();
+      row_.show(screen_text(prompt + drafts_[search_.entry()]), prompt.size() + search_.at(),
+                screen_);
+    } else {
+      row_.show(screen_text(line()), cursor_, screen_);
+    }
+  }
   return std::exchange(screen_, {});
-}
-
-// Chooses the part of a line too long for the row: the last column stays unused, so that the
-// terminal never wraps, and the character under the cursor, or the blank after the line, is
-// always in view.
-void LineEditor::scroll_to_cursor() {
-  const std::string_view text = line();
-  const int room = std::max(width_ - 1, 2);
-  if (cursor_ < first_shown_) first_shown_ = cursor_;
-  const int under_cursor =
-      cursor_ < text.size()
-          ? std::max(text_columns(text.substr(cursor_, next_character(text, cursor_) - cursor_)), 1)
-          : 1;
-  int before = text_columns(text.substr(first_shown_, cursor_ - first_shown_));
-  while (first_shown_ < cursor_ && before + under_cursor > room) {
-    const std::size_t next = next_character(text, first_shown_);
-    before -= text_columns(text.substr(first_shown_, next - first_shown_));
-    first_shown_ = next;
-  }
-  // Where the end of the line has come into view, the view takes in as much before it as fits.
-  int rest = columns_within(text.substr(first_shown_), room) + 1;
-  while (first_shown_ > 0) {
-    const std::size_t previous = previous_character(text, first_shown_);
-    const int columns = text_columns(text.substr(previous, first_shown_ - previous));
-    if (rest + columns > room) break;
-    rest += columns;
-    first_shown_ = previous;
-  }
-}
-
-void LineEditor::draw_view() {
-  scroll_to_cursor();
-  const std::string shown = screen_text(line());
-  const std::string_view text = shown;
-  const int room = std::max(width_ - 1, 2);
-  std::size_t end = first_shown_;
-  int row_columns = 0;
-  for (std::size_t next = 0; end < text.size(); end = next) {
-    next = next_character(text, end);
-    const int columns = text_columns(text.substr(end, next - end));
-    if (row_columns + columns > room) break;
-    row_columns += columns;
-  }
-  const std::string_view row = text.substr(first_shown_, end - first_shown_);
-  const int column = text_columns(text.substr(first_shown_, cursor_ - first_shown_));
-
-  if (row_known_ && row == shown_row_) {
-    move_cursor(screen_, column - shown_column_);
-  } else if (row_known_ && row.starts_with(shown_row_) &&
-             shown_column_ == text_columns(shown_row_) && column == row_columns) {
-    // Typing at the end of the line: only what was added, as a terminal echoes it.
-    screen_ += row.substr(shown_row_.size());
-  } else {
-    screen_ += '\r';
-    screen_ += row;
-    screen_ += "\x1b[K";
-    move_cursor(screen_, column - row_columns);
-  }
-  shown_row_ = row;
-  shown_column_ = column;
-  row_known_ = true;
 }
 
 }  // namespace calc

@@ -1,17 +1,26 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "calc/history_search.h"
 #include "calc/key_reader.h"
+#include "calc/question.h"
+#include "calc/screen_row.h"
 
 namespace calc {
 
 /// Whether a terminal of the kind TERM names can be drawn on by the line editor: TERM is set,
 /// not empty and not "dumb", the value an editor's shell buffer gives.
 bool terminal_can_edit(const char* term);
+
+/// What in the text a program wrote asks the question that the next line answers: its last
+/// paragraph, the lines after the last blank line before them, with the blank lines after it.
+std::string asking_lines(std::string_view written);
 
 /// Where a line stands after a key.
 enum class LineState {
@@ -20,23 +29,27 @@ enum class LineState {
   input_ended,  ///< Ctrl-D on an empty line: the end of input
 };
 
-/// Edits a line typed at a terminal with bash's emacs-mode keys, and keeps the lines typed
-/// for Up and Down. Only logic: bytes typed go in, and out come the line and the bytes that
-/// bring the screen up to date; the caller reads and writes the terminal.
+/// Edits a line typed at a terminal with bash's emacs-mode keys, and keeps the lines typed in
+/// answer to each question for Up, Down and Ctrl-R. Only logic: bytes typed go in, and out
+/// come the line and the bytes that bring the screen up to date; the caller reads and writes
+/// the terminal.
 class LineEditor {
  public:
   /// The most bytes a line holds; keys that would make it longer are ignored.
   static constexpr std::size_t max_line_bytes = 4095;
-  /// The most lines the history keeps; the oldest goes first.
+  /// The most lines the history of a question keeps; the oldest goes first.
   static constexpr std::size_t max_history_lines = 100;
-
-  /// Begins an empty line at the start of an empty screen row `width` columns wide.
-  void start_line(int width);
-
+  /// The most bytes of changes a line keeps for undo; the oldest go first.
+  static constexpr std::size_t max_undo_bytes = 65536;
   /// How long the rest of a key's bytes is waited for once they have begun. A terminal sends a
   /// key's bytes together, so a pause this long means an Escape pressed alone, or bytes that
   /// begin no UTF-8 character.
   static constexpr int key_patience_milliseconds = 50;
+
+  /// Begins an empty line at the start of an empty screen row `width` columns wide, in answer
+  /// to `question`; `asked` is what the program wrote since the line before, which Ctrl-L draws
+  /// again above the line.
+  void start_line(int width, Question question = Question::choice, std::string_view asked = {});
 
   /// Takes a byte typed at the terminal.
   LineState take(char byte);
@@ -68,33 +81,62 @@ class LineEditor {
   /// The cursor's place in the line, in bytes.
   std::size_t cursor() const { return cursor_; }
 
-  /// The lines entered, oldest first.
-  const std::deque<std::string>& history() const { return history_; }
+  /// The lines entered in answer to `question`, oldest first.
+  const std::deque<std::string>& history(Question question) const {
+    return histories_[static_cast<std::size_t>(question)];
+  }
 
  private:
+  // A change to a line: at `at`, `removed` gave way to `inserted`; `cursor` was where the
+  // cursor stood before.
+  struct Edit {
+    std::size_t at;
+    std::string removed;
+    std::string inserted;
+    std::size_t cursor;
+  };
+  // The changes to one line, newest last, and the bytes they hold.
+  struct Edits {
+    std::vector<Edit> list;
+    std::size_t bytes = 0;
+  };
+
   LineState act_on_keys();
   void act(const Key& key);
-  void show_line(std::size_t entry);
+  void act_in_search(const Key& key);
+  void end_search(std::size_t entry, std::size_t cursor);
+  void show_line(std::size_t entry, std::size_t cursor);
+  void change(std::size_t from, std::size_t to, std::string_view inserted, std::size_t cursor);
+  void insert(std::string_view text);
   void erase(std::size_t from, std::size_t to);
+  void kill(std::size_t from, std::size_t to);
+  void transpose();
+  void undo();
+  void clear_screen();
   void end_line();
-  void scroll_to_cursor();
-  void draw_view();
 
   KeyReader keys_;
-  std::deque<std::string> history_;
+  std::array<std::deque<std::string>, question_count> histories_;
+  Question question_ = Question::choice;
+  std::string asked_;  // what Ctrl-L draws above the line
   // The history as edited while this line is typed, and the new line last; Up and Down move
-  // among them, so that nothing typed is lost by walking away and back.
+  // among them, so that nothing typed is lost by walking away and back. Each has its changes.
   std::vector<std::string> drafts_{std::string()};
+  std::vector<Edits> edits_{Edits{}};
   std::size_t shown_ = 0;
   std::size_t cursor_ = 0;
   LineState state_ = LineState::editing;
+  KeyAction action_ = KeyAction::enter;           // the key acted on
+  KeyAction previous_action_ = KeyAction::enter;  // the one before it
+  std::string killed_;                            // what Ctrl-Y puts back
 
-  int width_ = 80;
-  std::size_t first_shown_ = 0;  // where the part of the line in view starts
-  std::string shown_row_;        // what the screen row holds
-  int shown_column_ = 0;
-  bool row_known_ = true;  // false when the row must be drawn anew
-  std::string screen_;     // bytes for the screen not yet handed out
+  bool searching_ = false;
+  HistorySearch search_;
+  std::size_t entry_before_search_ = 0;
+  std::size_t cursor_before_search_ = 0;
+
+  ScreenRow row_;
+  std::string screen_;  // bytes for the screen not yet handed out
 };
 
 }  // namespace calc

@@ -44,8 +44,10 @@ char32_t decode(std::string_view text, std::size_t at, std::size_t& next) {
     if (!is_continuation(text[byte])) return not_a_character;
     code_point = (code_point << 6) | (static_cast<unsigned char>(text[byte]) & 0x3FU);
   }
-  if (code_point < lowest || (code_point >= 0xD800 && code_point <= 0xDFFF) ||
-      code_point > 0x10FFFF) {
+  // A C1 control counts as its bytes, as it can only have come as bytes typed one at a time,
+  // and a terminal must not be sent it.
+  if (code_point < std::max<char32_t>(lowest, 0xA0) ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF) || code_point > 0x10FFFF) {
     return not_a_character;
   }
   next = at + length;
@@ -106,6 +108,15 @@ std::size_t previous_character(std::string_view text, std::size_t at) {
     at = previous_code_point(text, at);
     std::size_t next = 0;
     if (at == 0 || columns_of(decode(text, at, next)) != 0) break;
+  }
+  return at;
+}
+
+std::size_t code_point_start(std::string_view text, std::size_t at) {
+  for (std::size_t back = 1; back <= 3 && back <= at && at < text.size(); ++back) {
+    if (!is_continuation(text[at - back + 1])) break;
+    std::size_t next = 0;
+    if (decode(text, at - back, next) != not_a_character && next > at) return at - back;
   }
   return at;
 }

@@ -18,11 +18,15 @@ int text_columns(std::string_view text);
 /// that follow it, so that a character with its accents moves and goes as one.
 std::size_t next_character(std::string_view text, std::size_t at);
 
+/// Where the code point that holds byte `at` starts: `at` itself unless it is within one.
+std::size_t code_point_start(std::string_view text, std::size_t at);
+
 /// Where the character before `at` starts.
 std::size_t previous_character(std::string_view text, std::size_t at);
 
-/// `text` as it is written to the screen: each byte that begins no UTF-8 character becomes
-/// '?', byte for byte, so that no terminal can read it as part of another character.
+/// `text` as it is written to the screen: each byte that begins no UTF-8 character, or a C1
+/// control, becomes '?', byte for byte, so that no terminal can read it as part of another
+/// character or act on it.
 std::string screen_text(std::string_view text);
 
 }  // namespace calc

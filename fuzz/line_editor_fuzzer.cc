@@ -1,8 +1,8 @@
 // Feeds arbitrary keys to the line editor on a terminal of a random, often tiny, width, once as
 // they come and once with a pause after every byte. Whatever is typed, a line handed on holds
-// no control character (a byte that begins no UTF-8 character may stay, as typed), the cursor
-// stays on a character's start within the line, and the screen is sent nothing but valid UTF-8
-// text without controls, CR, LF and the editor's few cursor sequences.
+// no control byte (a byte that begins no UTF-8 character may stay, as typed), the cursor stays
+// at the start of a code point within the line, and the screen is sent nothing but valid UTF-8
+// text without controls, CR, LF and the editor's few sequences.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ namespace {
 }
 
 // The length of the UTF-8 character at the start of `text`, and its code point; 0 when `text`
-// begins with a byte that begins no character.
+// begins with a byte that begins no character, or with a C1 control, which counts as its bytes.
 std::size_t character_at(std::string_view text, char32_t& code_point) {
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) {
@@ -37,7 +37,7 @@ std::size_t character_at(std::string_view text, char32_t& code_point) {
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
     code_point = lead & 0x1FU;
-    lowest = 0x80;
+    lowest = 0xA0;  // past the C1 controls, which count as their bytes
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
     code_point = lead & 0x0FU;
@@ -62,18 +62,12 @@ bool is_control_character(char32_t code_point) {
   return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
 }
 
-// Whether `text` holds no control character, C1 controls included; with `whole_characters`,
-// whether it is also valid UTF-8.
-bool has_no_control(std::string_view text, bool whole_characters) {
+// Whether `text` is valid UTF-8 with no control character, C1 controls included.
+bool is_text(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     char32_t code_point = 0;
     const std::size_t length = character_at(text.substr(at), code_point);
-    if (length == 0) {
-      if (whole_characters) return false;
-      ++at;
-      continue;
-    }
-    if (is_control_character(code_point)) return false;
+    if (length == 0 || is_control_character(code_point)) return false;
     at += length;
   }
   return true;
@@ -82,25 +76,34 @@ bool has_no_control(std::string_view text, bool whole_characters) {
 void check_line_text(const calc::LineEditor& editor) {
   const std::string& line = editor.line();
   if (line.size() > calc::LineEditor::max_line_bytes) fail("a line over the limit", line);
-  if (!has_no_control(line, false)) fail("a control character in the line", line);
-}
-
-void check_cursor(const calc::LineEditor& editor) {
-  const std::string& line = editor.line();
-  if (editor.cursor() > line.size()) fail("the cursor beyond the line", line);
-  if (editor.cursor() < line.size() &&
-      (static_cast<unsigned char>(line[editor.cursor()]) & 0xC0) == 0x80) {
-    fail("the cursor inside a character", line);
+  // Bytes typed one at a time, each no character, may join into any code point, a C1 control
+  // among them, which the screen is never sent; but no C0 control or DEL is ever kept.
+  for (char byte : line) {
+    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) {
+      fail("a control character in the line", line);
+    }
   }
 }
 
-// The screen may get valid UTF-8 text without controls, CR, LF and ESC [ digits C, D or K,
-// nothing else.
+// The cursor is at the start of a code point, or of a byte that begins none, or at the end.
+void check_cursor(const calc::LineEditor& editor) {
+  const std::string& line = editor.line();
+  if (editor.cursor() > line.size()) fail("the cursor beyond the line", line);
+  std::size_t at = 0;
+  while (at < editor.cursor()) {
+    char32_t code_point = 0;
+    at += std::max<std::size_t>(character_at(std::string_view(line).substr(at), code_point), 1);
+  }
+  if (at != editor.cursor()) fail("the cursor inside a character", line);
+}
+
+// The screen may get valid UTF-8 text without controls, CR, LF, ESC [ digits C, D or K, and
+// ESC [ H and ESC [ 2 J to clear it, nothing else.
 void check_screen(std::string_view update) {
   std::size_t text_start = 0;
   const auto check_text = [&](std::size_t end) {
     const std::string_view text = update.substr(text_start, end - text_start);
-    if (!has_no_control(text, true)) fail("a control or broken UTF-8 sent to the screen", update);
+    if (!is_text(text)) fail("a control or broken UTF-8 sent to the screen", update);
   };
   for (std::size_t at = 0; at < update.size(); ++at) {
     const auto byte = static_cast<unsigned char>(update[at]);
@@ -109,8 +112,12 @@ void check_screen(std::string_view update) {
     if (byte == 0x1B) {
       std::size_t end = at + 1;
       if (end >= update.size() || update[end] != '[') fail("an escape other than CSI", update);
-      for (++end; end < update.size() && update[end] >= '0' && update[end] <= '9';) ++end;
-      if (end >= update.size() || std::string_view("CDK").find(update[end]) == std::string::npos) {
+      const std::size_t digits = ++end;
+      while (end < update.size() && update[end] >= '0' && update[end] <= '9') ++end;
+      const std::string_view sequence = update.substr(digits, end + 1 - digits);
+      const bool moves = end < update.size() &&
+                         std::string_view("CDK").find(update[end]) != std::string_view::npos;
+      if (!moves && sequence != "H" && sequence != "2J") {
         fail("a control sequence the editor does not write", update.substr(at));
       }
       at = end;
@@ -124,7 +131,10 @@ void check_screen(std::string_view update) {
 void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
   int width = 1 + data[0] % 40;
   calc::LineEditor editor;
-  editor.start_line(width);
+  // What asked the first line, which Ctrl-L draws again: of any bytes, the screen gets text.
+  editor.start_line(
+      width, calc::Question::choice,
+      std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 64)));
   for (std::size_t at = 1; at < size; ++at) {
     calc::LineState state = editor.take(static_cast<char>(data[at]));
     if (pausing && state == calc::LineState::editing) state = editor.pause();
@@ -135,13 +145,17 @@ void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
     }
     if (state != calc::LineState::editing) {
       check_line_text(editor);
-      // The next line on another width, as after a resize.
+      // The next line on another width, as after a resize, in answer to either question.
       width = 1 + static_cast<int>(editor.line().size() % 40);
-      editor.start_line(width);
+      editor.start_line(width, at % 2 == 0 ? calc::Question::choice : calc::Question::number);
     }
   }
   check_line_text(editor);
-  if (editor.history().size() > calc::LineEditor::max_history_lines) fail("history unbounded", "");
+  for (calc::Question question : {calc::Question::choice, calc::Question::number}) {
+    if (editor.history(question).size() > calc::LineEditor::max_history_lines) {
+      fail("history unbounded", "");
+    }
+  }
 }
 
 }  // namespace

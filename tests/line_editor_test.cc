@@ -43,11 +43,12 @@ class EditorOnScreen {
     return state;
   }
 
-  // Types a line and Enter, and begins the next line.
-  void enter(std::string_view text) {
+  // Enters a line in answer to `question`, and begins another in answer to it.
+  void enter(std::string_view text, Question question = Question::choice) {
+    editor_.start_line(screen_.width(), question);
     type(text);
     type("\r");
-    editor_.start_line(screen_.width());
+    editor_.start_line(screen_.width(), question);
   }
 
   LineEditor& editor() { return editor_; }
@@ -123,15 +124,142 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"a\x1b[12345678Cb", "ab", 2},  // parameters beyond those kept
                     EditCase{"a\x1b[ @b", "ab", 2},         // an intermediate byte
                     EditCase{"a\x1bxb", "ab", 2},           // Alt-x
-                    EditCase{"a\x1b\x1b[Db", "ab", 2},      // Alt-Left
-                    EditCase{"ab\x07\x0c\x00\x1f", "ab", 2},
+                    EditCase{"a\x1b[1;3Db", "ab", 2},       // Alt-Left as xterm sends it
+                    EditCase{"ab\x0f\x11\x16\x00\x1d\x1e", "ab", 2},
                     // A key that comes with an Escape is Alt with it.
                     EditCase{"ab\x1b\x02", "ab", 2}, EditCase{"a\x1b\rb", "ab", 2},  // Alt-Enter
-                    EditCase{"a\x1b\x7f", "a", 1},
+                    EditCase{"a\x1bxb", "ab", 2},
                     EditCase{"a\x1b\xc3\xa9"
                              "b",
                              "ab", 2},  // Alt-é
                     EditCase{"a\x1b\x1bOPb", "ab", 2}));
+
+// Words are letters and digits; anything else separates them.
+INSTANTIATE_TEST_SUITE_P(
+    MoveByWord, Keys,
+    testing::Values(EditCase{"ab cd\x1b"
+                             "b",
+                             "ab cd", 3},  // Alt-B
+                    EditCase{"ab cd\x1b"
+                             "b\x1b"
+                             "b",
+                             "ab cd", 0},
+                    EditCase{"ab cd\x01\x1b"
+                             "f",
+                             "ab cd", 2},  // Alt-F
+                    EditCase{"ab cd\x01\x1b"
+                             "f\x1b"
+                             "f",
+                             "ab cd", 5},
+                    EditCase{"ab   cd  \x1b"
+                             "b",
+                             "ab   cd  ", 5},  // across several spaces
+                    EditCase{"ab   cd\x01\x1b"
+                             "f\x1b"
+                             "f",
+                             "ab   cd", 7},
+                    EditCase{"  ab\x01\x1b"
+                             "f",
+                             "  ab", 4},
+                    EditCase{"ab\x01\x1b"
+                             "b",
+                             "ab", 0},  // at the line's ends
+                    EditCase{"ab\x1b"
+                             "f",
+                             "ab", 2},
+                    EditCase{"1.5e+3\x1b"
+                             "b\x1b"
+                             "b",
+                             "1.5e+3", 2},  // signs and points separate
+                    EditCase{"\xc3\xa9"
+                             "1 x\x1b"
+                             "b\x1b"
+                             "b",
+                             "\xc3\xa9"
+                             "1 x",
+                             0},
+                    EditCase{"ab cd\x1b[1;5D", "ab cd", 3},      // Ctrl-Left
+                    EditCase{"ab cd\x01\x1b[1;5C", "ab cd", 2},  // Ctrl-Right
+                    EditCase{"ab cd\x1b[5D", "ab cd", 3}, EditCase{"ab cd\x01\x1b[5C", "ab cd", 2},
+                    EditCase{"ab cd\x1bOd", "ab cd", 3},  // rxvt's
+                    EditCase{"ab cd\x01\x1bOc", "ab cd", 2},
+                    EditCase{"ab cd\x1b\x1b[D", "ab cd", 3},        // Alt-Left
+                    EditCase{"ab cd\x01\x1b\x1b[C", "ab cd", 2}));  // Alt-Right
+
+INSTANTIATE_TEST_SUITE_P(
+    DeleteByWord, Keys,
+    testing::Values(EditCase{"ab cd\x01\x1b"
+                             "d",
+                             " cd", 0},  // Alt-D
+                    EditCase{"ab cd\x01\x1b"
+                             "d\x1b"
+                             "d",
+                             "", 0},
+                    EditCase{"ab   cd\x01\x06\x06\x1b"
+                             "d",
+                             "ab", 2},
+                    EditCase{"ab\x1b"
+                             "d",
+                             "ab", 2},
+                    EditCase{"ab cd\x1b\x7f", "ab ", 3},  // Alt-Backspace
+                    EditCase{"ab cd  \x1b\x7f", "ab ", 3},
+                    EditCase{"ab.cd\x1b\x7f", "ab.", 3},  // where Ctrl-W takes all
+                    EditCase{"ab.cd\x17", "", 0}, EditCase{"ab cd\x1b\x08", "ab ", 3},
+                    EditCase{"ab\x01\x1b\x7f", "ab", 0}));
+
+// Ctrl-U, Ctrl-K, Ctrl-W, Alt-D and Alt-Backspace keep what they delete for Ctrl-Y; a run of
+// them keeps one piece, in the order it had in the line.
+INSTANTIATE_TEST_SUITE_P(
+    Yank, Keys,
+    testing::Values(EditCase{"abc\x15\x19", "abc", 3}, EditCase{"abc\x15xy\x19", "xyabc", 5},
+                    EditCase{"ab cd\x17\x17\x19", "ab cd", 5},
+                    EditCase{"ab cd\x17x\x17\x19", "ab x", 4},  // typing ends a run
+                    EditCase{"ab cd ef\x01\x1b"
+                             "d\x1b"
+                             "d\x19",
+                             "ab cd ef", 5},
+                    EditCase{"ab cd ef\x1b\x7f\x1b\x7f\x19", "ab cd ef", 8},
+                    EditCase{"ab cd\x02\x02\x0b\x15\x19", "ab cd", 5},  // Ctrl-K, then Ctrl-U
+                    EditCase{"ab\x19", "ab", 2},                        // nothing to put back
+                    EditCase{"abc\x02\x0b\x01\x19\x19", "ccab", 2}));
+
+// Ctrl-_ and Ctrl-X Ctrl-U undo the last change, again and again, back to the line as it was;
+// characters typed one after another are one change.
+INSTANTIATE_TEST_SUITE_P(
+    Undo, Keys,
+    testing::Values(EditCase{"abc\x1f", "", 0}, EditCase{"abc\x18\x15", "", 0},
+                    EditCase{"ab cd\x17\x1f", "ab cd", 5}, EditCase{"ab\x02x\x1f", "ab", 1},
+                    EditCase{"12\x02\x04\x1f", "12", 1},
+                    EditCase{"12\x7f"
+                             "3\x1f",
+                             "1", 1},
+                    EditCase{"12\x7f"
+                             "3\x1f\x1f",
+                             "12", 2},
+                    EditCase{"12\x7f"
+                             "3\x1f\x1f\x1f",
+                             "", 0},
+                    EditCase{"12\x7f"
+                             "3\x1f\x1f\x1f\x1f",
+                             "", 0},
+                    EditCase{"abc\x15\x19\x1f", "", 0}, EditCase{"abc\x14\x1f", "abc", 3},
+                    EditCase{"ab\x18\x02", "ab", 1}));  // after Ctrl-X another key acts
+
+// Ctrl-T swaps the character before the cursor with the one under it and moves on; at the end
+// of the line, the two before it.
+INSTANTIATE_TEST_SUITE_P(Transpose, Keys,
+                         testing::Values(EditCase{"abc\x02\x14", "acb", 3},
+                                         EditCase{"abc\x14", "acb", 3},
+                                         EditCase{"abc\x14\x14", "abc", 3},
+                                         EditCase{"ab\x01\x06\x14", "ba", 2},
+                                         EditCase{"abc\x01\x14", "abc", 0},
+                                         EditCase{"a\x14", "a", 1}, EditCase{"\x14", "", 0},
+                                         EditCase{"\xc3\xa9"
+                                                  "1\x14",
+                                                  "1\xc3\xa9", 3},
+                                         EditCase{"e\xcc\x81"
+                                                  "1\x14",
+                                                  "1e\xcc\x81", 4}));
 
 // What other terminals send for their keys, taken whole.
 INSTANTIATE_TEST_SUITE_P(
@@ -391,21 +519,140 @@ TEST_F(History, ALinePartlyTypedIsKeptWhileWalkingAway) {
   terminal_.type("\x1b[B\x1b[B");
   EXPECT_EQ(line(), "12");
   terminal_.type("\r");
-  EXPECT_EQ(terminal_.editor().history(), (std::deque<std::string>{"3", "6", "12"}));
+  EXPECT_EQ(terminal_.editor().history(Question::choice),
+            (std::deque<std::string>{"3", "6", "12"}));
 }
 
 TEST_F(History, BlankLinesAndRepeatsAreNotKept) {
   for (std::string_view text : {"", "   ", "6"}) terminal_.enter(text);
   terminal_.enter("\x10");  // the line before, recalled and entered again
-  EXPECT_EQ(terminal_.editor().history(), (std::deque<std::string>{"3", "6"}));
+  EXPECT_EQ(terminal_.editor().history(Question::choice), (std::deque<std::string>{"3", "6"}));
 }
 
 TEST_F(History, KeepsOnlyTheNewestLines) {
   for (int line = 0; line < 150; ++line) terminal_.enter(std::to_string(line));
-  const std::deque<std::string>& history = terminal_.editor().history();
+  const std::deque<std::string>& history = terminal_.editor().history(Question::choice);
   ASSERT_EQ(history.size(), LineEditor::max_history_lines);
   EXPECT_EQ(history.front(), "50");
   EXPECT_EQ(history.back(), "149");
+}
+
+// The menu's choices and the numbers are kept apart: a session of 3, 6 and 7, then 4, 8 and 2.
+TEST(HistoryPerQuestion, UpAtTheMenuRecallsChoicesAndAtANumberNumbers) {
+  EditorOnScreen terminal;
+  for (std::string_view choice : {"3", "4"}) {
+    terminal.enter(choice, Question::choice);
+    for (std::string_view number : {"6", "7"}) terminal.enter(number, Question::number);
+  }
+  EXPECT_EQ(terminal.editor().history(Question::choice), (std::deque<std::string>{"3", "4"}));
+  EXPECT_EQ(terminal.editor().history(Question::number),
+            (std::deque<std::string>{"6", "7", "6", "7"}));
+  terminal.editor().start_line(80, Question::choice);
+  terminal.type("\x1b[A");
+  EXPECT_EQ(terminal.editor().line(), "4");
+  terminal.type("\x1b[A\x1b[A");
+  EXPECT_EQ(terminal.editor().line(), "3");
+  terminal.editor().start_line(80, Question::number);
+  terminal.type("\x1b[A");
+  EXPECT_EQ(terminal.editor().line(), "7");
+  terminal.type("\x1b[A\x1b[A\x1b[A\x1b[A");
+  EXPECT_EQ(terminal.editor().line(), "6");
+}
+
+// Ctrl-R searches the lines of the question asked, newest first, as the row shows.
+TEST(HistorySearch, FindsAsTypedAndTakesTheLineAsAKeySays) {
+  const std::string ctrl_r = "\x12";
+  const struct {
+    std::string keys;
+    std::string_view row;  // as the screen shows it
+    std::string_view line;
+    std::size_t cursor;
+    LineState state;
+  } cases[] = {
+      {ctrl_r, "(reverse-i-search)'':", "", 0, LineState::editing},
+      {ctrl_r + "1", "(reverse-i-search)'1': 1234", "", 0, LineState::editing},
+      {ctrl_r + "34", "(reverse-i-search)'34': 1234", "", 0, LineState::editing},
+      {ctrl_r + "34" + ctrl_r, "(reverse-i-search)'34': 345", "", 0, LineState::editing},
+      {ctrl_r + "1" + ctrl_r, "(reverse-i-search)'1': 12", "", 0, LineState::editing},
+      {ctrl_r + "1" + ctrl_r + ctrl_r, "(failed reverse-i-search)'1': 12", "", 0,
+       LineState::editing},
+      {ctrl_r + "7", "(failed reverse-i-search)'7':", "", 0, LineState::editing},
+      {ctrl_r + "345\x7f", "(reverse-i-search)'34': 1234", "", 0, LineState::editing},
+      // Enter enters the line found; a move or another key takes it to edit; Ctrl-G gives
+      // back the line as it was.
+      {ctrl_r + "34\r", "1234", "1234", 2, LineState::ended},
+      {ctrl_r + "34\x1b[C", "1234", "1234", 3, LineState::editing},
+      {ctrl_r + "34\x02x", "1x234", "1x234", 2, LineState::editing},
+      {"5" + ctrl_r + "34\x07", "5", "5", 1, LineState::editing},
+      {"5" + ctrl_r + "7\r", "5", "5", 1, LineState::ended},
+  };
+  for (const auto& search : cases) {
+    EditorOnScreen terminal;
+    for (std::string_view number : {"12", "345", "1234", "9"}) {
+      terminal.enter(number, Question::number);
+    }
+    const LineState state = terminal.type(search.keys);
+    const std::string name = testing::PrintToString(search.keys);
+    EXPECT_EQ(state, search.state) << name;
+    EXPECT_EQ(
+        terminal.screen().row(terminal.screen().cursor_row() - (state == LineState::ended ? 1 : 0)),
+        search.row)
+        << name;
+    if (state == LineState::editing && search.line.empty()) continue;
+    EXPECT_EQ(terminal.editor().line(), search.line) << name;
+    EXPECT_EQ(terminal.editor().cursor(), search.cursor) << name;
+  }
+}
+
+TEST(HistorySearch, PutsTheCursorOnTheMatchAndEscapeTakesTheLine) {
+  EditorOnScreen terminal;
+  for (std::string_view number : {"12", "1234", "9"}) terminal.enter(number, Question::number);
+  terminal.type(
+      "\x12"
+      "23");
+  EXPECT_EQ(terminal.screen().cursor_column(), std::string("(reverse-i-search)'23': 1").size());
+  terminal.type("\x1b");
+  EXPECT_EQ(terminal.pause(), LineState::editing);
+  EXPECT_EQ(terminal.screen().row(terminal.screen().cursor_row()), "1234");
+  EXPECT_EQ(terminal.editor().cursor(), 1);
+  EXPECT_EQ(terminal.screen().cursor_column(), 1);
+  // Down from the line found goes on to the one after it.
+  terminal.type("\x1b[B");
+  EXPECT_EQ(terminal.editor().line(), "9");
+}
+
+TEST(ClearScreen, DrawsWhatAskedTheQuestionAndTheLineAtTheTop) {
+  const std::string menu_screen =
+      "6 * 7 = 42\n\n\n\n\n*****\n* Calculator *\n*****\n\n\n\n\nPress (1) for addition\n"
+      "Press (0) to EXIT\n\n";
+  const struct {
+    std::string asked;
+    std::string screen;
+  } cases[] = {
+      {menu_screen, "Press (1) for addition\nPress (0) to EXIT\n\n12"},
+      {"3\n\n\n-MULTIPLICATION-\nWhat is the first number?\n",
+       "-MULTIPLICATION-\nWhat is the first number?\n12"},
+      {"What is the second number?\n", "What is the second number?\n12"},
+      {"", "12"},
+  };
+  for (const auto& asked : cases) {
+    LineEditor editor;
+    screen::Screen screen;
+    screen.show("earlier lines\r\n");
+    editor.start_line(80, Question::choice, asked.asked);
+    for (char key : std::string_view("12\x02\x0c")) editor.take(key);
+    screen.show(editor.screen_update());
+    EXPECT_EQ(screen.text(), asked.screen);
+    EXPECT_EQ(screen.cursor_column(), 1);
+    EXPECT_EQ(screen.unknown(), "");
+  }
+}
+
+TEST(ClearScreen, AskingLinesAreTheLastParagraph) {
+  EXPECT_EQ(asking_lines("a\n\nb\nc\n\n"), "b\nc\n\n");
+  EXPECT_EQ(asking_lines("a\nb\n"), "a\nb\n");
+  EXPECT_EQ(asking_lines("\n\n\n"), "");
+  EXPECT_EQ(asking_lines(""), "");
 }
 
 // A line wider than the screen: the part around the cursor is in view, the last column

@@ -8,7 +8,7 @@
 
 // A terminal screen as far as the calculator draws on it: text, carriage return, line feed,
 // wrapping at the right edge, and the few escape sequences the line editor writes (cursor
-// right and left, erase to the end of the row). Whatever else arrives is kept in `unknown`,
+// right and left, erase to the end of the row, cursor home and erase the screen). Whatever else arrives is kept in `unknown`,
 // so that a test can require there was none.
 namespace screen {
 
@@ -119,6 +119,16 @@ class Screen {
       case 'K':
         if (!parameters.empty()) unknown_ += bytes.substr(0, end + 1);
         std::fill(cells(cursor_row_).begin() + column, cells(cursor_row_).end(), " ");
+        break;
+      case 'H':
+        if (!parameters.empty()) unknown_ += bytes.substr(0, end + 1);
+        cursor_row_ = 0;
+        cursor_column_ = 0;
+        break;
+      case 'J':
+        // Only the whole screen is erased; the rows then hold nothing.
+        if (parameters != "2") unknown_ += bytes.substr(0, end + 1);
+        rows_.clear();
         break;
       default:
         unknown_ += bytes.substr(0, end + 1);

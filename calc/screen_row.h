@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+/// The terminal row a line is edited on. A line too wide for it scrolls sideways: the part
+/// around the cursor is in view, and the last column is never used, so that the terminal never
+/// wraps the row. Only logic: it gives the bytes that bring the screen up to date.
+class ScreenRow {
+ public:
+  /// Begins at the start of an empty row `width` columns wide.
+  void start(int width);
+
+  /// Draws the row anew at the next update, `width` columns wide: the screen may have changed
+  /// under it, after the program was stopped, the window resized or the screen cleared.
+  void redraw(int width);
+
+  /// Chooses the part in view anew at the next update, for a text that is not the one shown.
+  void show_another_text() { first_shown_ = 0; }
+
+  /// Appends to `screen` the bytes that show `text`, as written to the screen, with the cursor
+  /// at its byte `cursor`.
+  void show(std::string_view text, std::size_t cursor, std::string& screen);
+
+  /// Appends the bytes that leave `text` on screen whole, wrapped as the terminal wraps it,
+  /// and go to the start of the next row.
+  void show_whole(std::string_view text, std::string& screen);
+
+  int width() const { return width_; }
+
+ private:
+  void scroll_to_cursor(std::string_view text, std::size_t cursor);
+
+  int width_ = 80;
+  std::size_t first_shown_ = 0;  // where the part of the text in view starts
+  std::string shown_row_;        // what the row holds
+  int shown_column_ = 0;
+  bool row_known_ = true;  // false when the row must be drawn anew
+};
+
+}  // namespace calc
