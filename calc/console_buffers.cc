@@ -60,6 +60,10 @@ InputBuffer::int_type InputBuffer::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
+void name_question(std::istream& in, Question question) {
+  if (auto* buffer = dynamic_cast<InputBuffer*>(in.rdbuf())) buffer->name_question(question);
+}
+
 OutputBuffer::OutputBuffer(int descriptor) : descriptor_(descriptor) {
   setp(pending_.data(), pending_.data() + pending_.size());
 }
@@ -74,6 +78,9 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type character) {
 }
 
 int OutputBuffer::sync() {
+  if (copy_written_to_ && pptr() > pbase()) {
+    copy_written_to_(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+  }
   const char* next = pbase();
   while (next < pptr()) {
     const auto written = write_some(descriptor_, next, static_cast<std::size_t>(pptr() - next));

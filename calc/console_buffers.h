@@ -2,7 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <istream>
 #include <streambuf>
+#include <string_view>
+
+#include "calc/question.h"
 
 namespace calc {
 
@@ -13,6 +18,9 @@ class ByteSource {
 
   /// Reads at most `size` bytes; how many were read, 0 at the end of input, below 0 on an error.
   virtual long read_some(char* bytes, std::size_t size) = 0;
+
+  /// Tells which question the lines read from now on answer; only a person needs to know.
+  virtual void name_question(Question /*question*/) {}
 };
 
 /// The bytes of a file descriptor as the platform reads them.
@@ -35,6 +43,9 @@ class InputBuffer final : public std::streambuf {
   /// Reads `source`, which must outlive the buffer.
   explicit InputBuffer(ByteSource& source);
 
+  /// Tells the source which question the lines read from now on answer.
+  void name_question(Question question) { source_.name_question(question); }
+
  protected:
   int_type underflow() override;
 
@@ -44,11 +55,21 @@ class InputBuffer final : public std::streambuf {
   std::array<char, 8192> block_{};
 };
 
+/// Tells the source of `in`, when it is an InputBuffer's, which question the lines read from
+/// now on answer, so that a person at a terminal recalls earlier answers to it.
+void name_question(std::istream& in, Question question);
+
 /// Writes to a file descriptor, holding the text until the stream is flushed, so that a
 /// console line written and then flushed leaves in one write.
 class OutputBuffer final : public std::streambuf {
  public:
   explicit OutputBuffer(int descriptor);
+
+  /// Hands each piece of text written on to `written` as well, as the line editor needs to see
+  /// what asks the question it reads.
+  void copy_written_to(std::function<void(std::string_view)> written) {
+    copy_written_to_ = std::move(written);
+  }
 
  protected:
   int_type overflow(int_type character) override;
@@ -57,6 +78,7 @@ class OutputBuffer final : public std::streambuf {
  private:
   int descriptor_;
   std::array<char, 1024> pending_{};
+  std::function<void(std::string_view)> copy_written_to_;
 };
 
 }  // namespace calc

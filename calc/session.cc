@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "calc/choice.h"
+#include "calc/console_buffers.h"
 #include "calc/console_line.h"
 #include "calc/dialogue.h"
 #include "calc/operation.h"
@@ -35,11 +36,13 @@ bool write_menu_screen(std::ostream& out) {
 SessionEnd run_session(std::istream& in, std::ostream& out) {
   for (;;) {
     if (!write_menu_screen(out)) return SessionEnd::output_failed;
+    name_question(in, Question::choice);
     const Read<std::int32_t> choice = read_choice(in);
     if (choice.status == ReadStatus::ended) return SessionEnd::input_ended;
     if (choice.status != ReadStatus::read) return SessionEnd::input_failed;
     const Operation* operation = find_operation(choice.value);
     if (operation == nullptr) return SessionEnd::exit_chosen;
+    name_question(in, Question::number);
     if (auto end = run_operation_dialogue(*operation, in, out)) return *end;
   }
 }

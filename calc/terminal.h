@@ -1,15 +1,24 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "calc/console_buffers.h"
 
 namespace calc {
 
+/// Input typed at a person's terminal, which also sees what the program writes, so that the
+/// editor knows what asked each question.
+class TerminalInput : public ByteSource {
+ public:
+  /// Takes text the program has written to the terminal.
+  virtual void note_output(std::string_view text) = 0;
+};
+
 /// The input typed at a terminal through the calculator's line editor, when `input` and
 /// `output` are both terminals and TERM names one that can be drawn on; else nothing, and the
 /// input is read as it comes. While the source lives the terminal is in the editor's mode; it
 /// is given back as it was found when the source goes and when a signal ends the program.
-std::unique_ptr<ByteSource> open_line_editor(int input, int output);
+std::unique_ptr<TerminalInput> open_line_editor(int input, int output);
 
 }  // namespace calc

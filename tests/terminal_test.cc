@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(History, Typed,
                                                       {{menu, "3\r"},
                                                        {first_prompt, "6\r"},
                                                        {second_prompt, "7\r"},
-                                                       {menu, "\x1b[A\x1b[A\x1b[A\r"},
+                                                       {menu, "\x1b[A\r"},
                                                        {first_prompt, "6\r"},
                                                        {second_prompt, "7\r"},
                                                        {menu, "0\r"}},
@@ -834,6 +834,41 @@ INSTANTIATE_TEST_SUITE_P(
                       {menu, "0\r"}},
                      menu + result_42 + menu + "0\n",
                      0}),
+    session_name);
+
+// The menu's lines, as Ctrl-L draws them again at the top of a cleared screen.
+const std::string menu_lines = menu.substr(menu.find("Press (1)"));
+
+INSTANTIATE_TEST_SUITE_P(
+    ClearAndSearch, Typed,
+    testing::Values(TypedSession{"CtrlLAtTheMenuDrawsTheMenusLinesAndTheLine",
+                                 {{menu, "3\x0c"}, {menu_lines + "3", "\r6\r7\r"}, {menu, "0\r"}},
+                                 menu_lines + "3\n\n\n-MULTIPLICATION-\n" + first_prompt + "6\n" +
+                                     second_prompt + "7\n6 * 7 = 42\n" + menu + "0\n",
+                                 0},
+                    TypedSession{"CtrlLAtANumberDrawsTheQuestionAndTheLine",
+                                 {{menu, "3\r"},
+                                  {first_prompt, "12\x02\x0c"},
+                                  {"-MULTIPLICATION-\n" + first_prompt + "12", "\r7\r"},
+                                  {menu, "0\r"}},
+                                 "-MULTIPLICATION-\n" + first_prompt + "12\n" + second_prompt +
+                                     "7\n12 * 7 = 84\n" + menu + "0\n",
+                                 0},
+                    TypedSession{"CtrlRFindsAnEarlierNumberAndEnterUsesIt",
+                                 {{menu, "3\r"},
+                                  {first_prompt, "6\r"},
+                                  {second_prompt, "7\r"},
+                                  {menu, "3\r"},
+                                  {first_prompt,
+                                   "\x12"
+                                   "6"},
+                                  {"(reverse-i-search)'6': 6", "\r"},
+                                  {second_prompt,
+                                   "\x12"
+                                   "7\r"},
+                                  {menu, "0\r"}},
+                                 menu + result_42 + menu + result_42 + menu + "0\n",
+                                 0}),
     session_name);
 
 }  // namespace
