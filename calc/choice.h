@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <istream>
 
-#include "calc/console_read.h"
+#include "calc/console/console_read.h"
 
 namespace calc {
 

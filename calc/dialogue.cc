@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "calc/console_line.h"
+#include "calc/console/console_line.h"
 #include "calc/number_display.h"
 #include "calc/operand.h"
 

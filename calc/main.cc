@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "calc/console_buffers.h"
+#include "calc/console/console_buffers.h"
+#include "calc/line_editor/terminal.h"
 #include "calc/session.h"
-#include "calc/terminal.h"
 
 int main() {
   // A person at a terminal types through the calculator's line editor, which gives the

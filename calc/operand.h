@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <istream>
 
-#include "calc/console_read.h"
+#include "calc/console/console_read.h"
 
 namespace calc {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "calc/choice.h"
-#include "calc/console_buffers.h"
-#include "calc/console_line.h"
+#include "calc/console/console_buffers.h"
+#include "calc/console/console_line.h"
 #include "calc/dialogue.h"
 #include "calc/operation.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/line_editor.h"
+#include "calc/line_editor/line_editor.h"
 
 namespace {
 

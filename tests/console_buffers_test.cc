@@ -1,5 +1,5 @@
 // The program's own stream buffers over real file descriptors.
-#include "calc/console_buffers.h"
+#include "calc/console/console_buffers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "calc/choice.h"
-#include "calc/console_line.h"
+#include "calc/console/console_line.h"
 
 namespace calc {
 namespace {

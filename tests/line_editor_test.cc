@@ -1,13 +1,13 @@
 // The line editor's logic on a screen of the test's own: keys in; the line, the cursor and
 // what the screen shows out.
-#include "calc/line_editor.h"
+#include "calc/line_editor/line_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "calc/text_columns.h"
+#include "calc/line_editor/text_columns.h"
 #include "screen.h"
 
 namespace calc {

@@ -1,5 +1,5 @@
 // The columns the line editor counts for each code point, held to the C library's wcwidth.
-#include "calc/text_columns.h"
+#include "calc/line_editor/text_columns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes calc/text_columns_table.h: the code points a terminal shows in 0 or 2 columns.
+"""Writes calc/line_editor/text_columns_table.h: the code points a terminal shows in 0 or 2
+columns.
 
 Run from the top folder, with Debian's unicode-data package installed
 (apt-get install unicode-data):
 
-    python3 tools/text_columns_table.py > calc/text_columns_table.h
+    python3 tools/text_columns_table.py > calc/line_editor/text_columns_table.h
 
 It reads Unicode's data files where that package puts them, /usr/share/unicode (or in the
 folder given as its one argument): UnicodeData.txt, EastAsianWidth.txt, PropList.txt,
@@ -182,7 +183,8 @@ inline constexpr std::array<Range, {len(runs)}> ranges{{{{
 
 def main():
     if len(sys.argv) > 2:
-        sys.exit(f"usage: {sys.argv[0]} [UNICODE_DATA_FOLDER] > calc/text_columns_table.h")
+        sys.exit(f"usage: {sys.argv[0]} [UNICODE_DATA_FOLDER]"
+                 " > calc/line_editor/text_columns_table.h")
     folder = sys.argv[1] if len(sys.argv) == 2 else "/usr/share/unicode"
     if not os.path.isdir(folder):
         sys.exit(f"{folder}: no such folder; apt-get install unicode-data puts the files there")

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/line_editor.h"
-#include "calc/terminal.h"
+#include "calc/line_editor/line_editor.h"
+#include "calc/line_editor/terminal.h"
 
 // The terminal's side of the line editor on POSIX systems: its mode, its width, the signals
 // that stop or end the program, and the reads and writes that drive the editor. Only interfaces

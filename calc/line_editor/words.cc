@@ -1,6 +1,6 @@
-#include "calc/words.h"
+#include "calc/line_editor/words.h"
 
-#include "calc/text_columns.h"
+#include "calc/line_editor/text_columns.h"
 
 namespace calc {
 namespace {

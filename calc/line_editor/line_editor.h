@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/history_search.h"
-#include "calc/key_reader.h"
-#include "calc/question.h"
-#include "calc/screen_row.h"
+#include "calc/console/question.h"
+#include "calc/line_editor/history_search.h"
+#include "calc/line_editor/key_reader.h"
+#include "calc/line_editor/screen_row.h"
 
 namespace calc {
 

@@ -1,4 +1,4 @@
-#include "calc/key_reader.h"
+#include "calc/line_editor/key_reader.h"
 
 namespace calc {
 namespace {

@@ -1,4 +1,4 @@
-#include "calc/console_read.h"
+#include "calc/console/console_read.h"
 
 namespace calc {
 namespace {

@@ -1,8 +1,8 @@
-#include "calc/screen_row.h"
+#include "calc/line_editor/screen_row.h"
 
 #include <algorithm>
 
-#include "calc/text_columns.h"
+#include "calc/line_editor/text_columns.h"
 
 namespace calc {
 namespace {

@@ -1,8 +1,8 @@
-#include "calc/text_columns.h"
+#include "calc/line_editor/text_columns.h"
 
 #include <algorithm>
 
-#include "calc/text_columns_table.h"
+#include "calc/line_editor/text_columns_table.h"
 
 namespace calc {
 namespace {

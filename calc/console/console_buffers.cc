@@ -1,4 +1,4 @@
-#include "calc/console_buffers.h"
+#include "calc/console/console_buffers.h"
 
 #include <cerrno>
 #include <ios>

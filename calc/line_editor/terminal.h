@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "calc/console_buffers.h"
+#include "calc/console/console_buffers.h"
 
 namespace calc {
 

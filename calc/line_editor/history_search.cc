@@ -1,6 +1,6 @@
-#include "calc/history_search.h"
+#include "calc/line_editor/history_search.h"
 
-#include "calc/text_columns.h"
+#include "calc/line_editor/text_columns.h"
 
 namespace calc {
 

@@ -1,10 +1,10 @@
-#include "calc/line_editor.h"
+#include "calc/line_editor/line_editor.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "calc/text_columns.h"
-#include "calc/words.h"
+#include "calc/line_editor/text_columns.h"
+#include "calc/line_editor/words.h"
 
 namespace calc {
 namespace {

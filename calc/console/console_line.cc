@@ -1,4 +1,4 @@
-#include "calc/console_line.h"
+#include "calc/console/console_line.h"
 
 #include <streambuf>
 

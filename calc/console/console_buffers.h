@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string_view>
 
-#include "calc/question.h"
+#include "calc/console/question.h"
 
 namespace calc {
 

@@ -1,4 +1,4 @@
-#include "calc/terminal.h"
+#include "calc/line_editor/terminal.h"
 
 namespace calc {
 
