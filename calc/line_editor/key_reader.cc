@@ -1,5 +1,7 @@
 #include "calc/line_editor/key_reader.h"
 
+#include "calc/line_editor/text_columns.h"
+
 namespace calc {
 namespace {
 
@@ -286,8 +288,7 @@ void KeyReader::take_in_character(unsigned char byte) {
   state_ = State::ground;
   if (with_alt_) return;
   // An over-long form, a surrogate or a value beyond Unicode is no character.
-  if (code_point_ < lowest_ || (code_point_ >= 0xD800 && code_point_ <= 0xDFFF) ||
-      code_point_ > 0x10FFFF) {
+  if (!is_well_formed(code_point_, character_.size())) {
     add_bytes_as_typed();
     return;
   }
@@ -297,24 +298,11 @@ void KeyReader::take_in_character(unsigned char byte) {
 }
 
 bool KeyReader::begin_character(unsigned char byte) {
-  // A UTF-8 lead byte: its length, the bits it carries and the least code point it may
-  // encode, so that an over-long form is refused.
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    remaining_ = 1;
-    code_point_ = byte & 0x1FU;
-    lowest_ = 0x80;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    remaining_ = 2;
-    code_point_ = byte & 0x0FU;
-    lowest_ = 0x800;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    remaining_ = 3;
-    code_point_ = byte & 0x07U;
-    lowest_ = 0x10000;
-  } else {
-    return false;
-  }
+  const Utf8Lead lead = utf8_lead(byte);
+  if (lead.length < 2) return false;
   state_ = State::character;
+  remaining_ = lead.length - 1;
+  code_point_ = lead.bits;
   character_.assign(1, static_cast<char>(byte));
   return true;
 }

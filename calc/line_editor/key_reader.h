@@ -97,7 +97,6 @@ class KeyReader {
   std::size_t remaining_ = 0;  // bytes still to come of a mouse report or a UTF-8 character
   std::string character_;      // the bytes of a UTF-8 character so far
   char32_t code_point_ = 0;
-  char32_t lowest_ = 0;  // the lowest code point its length may encode
   bool in_paste_ = false;
   std::deque<Key> ready_;
 };

@@ -20,37 +20,17 @@ char32_t decode(std::string_view text, std::size_t at, std::size_t& next) {
   const auto lead = static_cast<unsigned char>(text[at]);
   next = at + 1;
   if (lead < 0x80) return lead;
-  // Its length, the bits it carries and the least code point that length may encode.
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  char32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code_point = lead & 0x1FU;
-    lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code_point = lead & 0x0FU;
-    lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code_point = lead & 0x07U;
-    lowest = 0x10000;
-  } else {
-    return not_a_character;
-  }
-  if (text.size() - at < length) return not_a_character;
-  for (std::size_t byte = at + 1; byte < at + length; ++byte) {
+  const Utf8Lead character = utf8_lead(lead);
+  if (character.length == 0 || text.size() - at < character.length) return not_a_character;
+  char32_t code_point = character.bits;
+  for (std::size_t byte = at + 1; byte < at + character.length; ++byte) {
     if (!is_continuation(text[byte])) return not_a_character;
     code_point = (code_point << 6) | (static_cast<unsigned char>(text[byte]) & 0x3FU);
   }
   // A C1 control counts as its bytes, as it can only have come as bytes typed one at a time,
   // and a terminal must not be sent it.
-  if (code_point < std::max<char32_t>(lowest, 0xA0) ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF) || code_point > 0x10FFFF) {
-    return not_a_character;
-  }
-  next = at + length;
+  if (!is_well_formed(code_point, character.length) || code_point < 0xA0) return not_a_character;
+  next = at + character.length;
   return code_point;
 }
 

@@ -6,6 +6,29 @@
 
 namespace calc {
 
+/// What a byte says of the UTF-8 character it begins: how many bytes the character has, 0 when
+/// the byte begins none, and the bits of the code point it carries.
+struct Utf8Lead {
+  std::size_t length;
+  char32_t bits;
+};
+
+constexpr Utf8Lead utf8_lead(unsigned char byte) {
+  if (byte < 0x80) return {1, byte};
+  if (byte >= 0xC2 && byte <= 0xDF) return {2, byte & 0x1FU};
+  if (byte >= 0xE0 && byte <= 0xEF) return {3, byte & 0x0FU};
+  if (byte >= 0xF0 && byte <= 0xF4) return {4, byte & 0x07U};
+  return {0, 0};
+}
+
+/// Whether a code point decoded from `length` bytes is well formed: in its shortest form, not a
+/// surrogate, not beyond Unicode.
+constexpr bool is_well_formed(char32_t code_point, std::size_t length) {
+  constexpr char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+  return length <= 4 && code_point >= lowest[length] &&
+         (code_point < 0xD800 || code_point > 0xDFFF) && code_point <= 0x10FFFF;
+}
+
 /// The columns a terminal gives a code point: 2 for an East Asian wide one, 0 for one that
 /// combines with the character before it, else 1.
 int code_point_columns(char32_t code_point);
