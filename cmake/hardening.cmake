@@ -2,7 +2,8 @@
 # (Debian 12's give only part of them, even with hardening=+all), for every build that does not
 # name CALC_HARDENING=OFF. Flags the distribution already passes (as debhelper passes
 # dpkg-buildflags' in CXXFLAGS and LDFLAGS) are left as they are: a protection is added only
-# where the given flags say nothing of it, so a packager's choice is never overridden.
+# where the given flags say nothing of it, so a packager's choice is never overridden, and only
+# where the target's compiler or linker takes it, so that no build meets a flag it refuses.
 option(CALC_HARDENING
   "Stack protector, fortified calls, stack clash and control-flow protection, full RELRO, PIE" ON)
 
