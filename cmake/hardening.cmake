@@ -2,7 +2,8 @@
 # (Debian 12's give only part of them, even with hardening=+all), for every build that does not
 # name CALC_HARDENING=OFF. Flags the distribution already passes (as debhelper passes
 # dpkg-buildflags' in CXXFLAGS and LDFLAGS) are left as they are: a protection is added only
-# where the given flags say nothing of it, so a packager's choice is never overridden.
+# where the given flags say nothing of it, so a packager's choice is never overridden, and only
+# where the target's compiler or linker takes it, so that no build meets a flag it refuses.
 option(CALC_HARDENING
   "Stack protector, fortified calls, stack clash and control-flow protection, full RELRO, PIE" ON)
 
@@ -44,10 +45,17 @@ if(CALC_HARDENING AND NOT WIN32)
      AND NOT build_type STREQUAL "")
     target_compile_definitions(calc_hardening INTERFACE _FORTIFY_SOURCE=3)
   endif()
-  if(NOT given_link_flags MATCHES "-z,?relro")
+  # Read-only relocations and immediate binding are ELF's, where the linker takes them: Apple's
+  # linker has no -z, and zig's Mach-O linker passes over what it does not know.
+  if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX LINKER:-z,relro calc_links_relro)
+    check_linker_flag(CXX LINKER:-z,now calc_links_now)
+  endif()
+  if(NOT given_link_flags MATCHES "-z,?relro" AND calc_links_relro)
     target_link_options(calc_hardening INTERFACE LINKER:-z,relro)
   endif()
-  if(NOT given_link_flags MATCHES "-z,?(now|lazy)")
+  if(NOT given_link_flags MATCHES "-z,?(now|lazy)" AND calc_links_now)
     target_link_options(calc_hardening INTERFACE LINKER:-z,now)
   endif()
 endif()

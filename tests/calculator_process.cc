@@ -15,6 +15,17 @@
 
 namespace process {
 
+namespace {
+
+// The unit of ru_maxrss: bytes on macOS, KiB on Linux and the BSDs.
+#ifdef __APPLE__
+constexpr long peak_memory_unit = 1024;
+#else
+constexpr long peak_memory_unit = 1;
+#endif
+
+}  // namespace
+
 const std::string_view line_end = "\n";
 const int closed_pipe_exit_status = 128 + SIGPIPE;
 
@@ -36,7 +47,7 @@ int wait_for_exit(pid_t child, long* peak_kilobytes) {
   int status = 0;
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return -1;
-  if (peak_kilobytes != nullptr) *peak_kilobytes = usage.ru_maxrss;
+  if (peak_kilobytes != nullptr) *peak_kilobytes = usage.ru_maxrss / peak_memory_unit;
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -53,7 +64,12 @@ Finished run_calculator(const InputBlocks& next_block, Input from, Output to) {
     const int in = from == Input::pipe ? in_pipe[0] : open("/", O_RDONLY | O_DIRECTORY);
     dup2(in, STDIN_FILENO);
     if (to == Output::pipe || to == Output::closed_pipe) dup2(out_pipe[1], STDOUT_FILENO);
-    if (to == Output::full_device) dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+    if (to == Output::full_device) {
+      // macOS has no /dev/full; a descriptor open only for reading refuses every write too.
+      int full = open("/dev/full", O_WRONLY);
+      if (full < 0) full = open("/dev/null", O_RDONLY);
+      dup2(full, STDOUT_FILENO);
+    }
     if (to == Output::closed) close(STDOUT_FILENO);
     for (int end : {in_pipe[0], in_pipe[1], from_child, out_pipe[1]}) {
       if (end >= 0) close(end);

@@ -19,7 +19,8 @@ enum class Input {
 /// Where the program's standard output goes.
 enum class Output {
   pipe,
-  full_device,  ///< one that refuses every write: /dev/full, or on Windows a read-only handle
+  full_device,  ///< one that refuses every write: /dev/full (where there is none, a descriptor open
+                ///< only for reading), or on Windows a read-only handle
   closed,       ///< no standard output at all
   closed_pipe,  ///< a pipe whose reading end is already closed
 };

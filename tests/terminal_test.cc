@@ -1,14 +1,13 @@
 // Runs the built calculator in a pseudo-terminal, typed at as a person would (POSIX only).
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +41,29 @@ struct JobReport {
 void report(int reports, JobReport::Kind kind, int value) {
   const JobReport job{kind, value};
   if (write(reports, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(1);
+}
+
+// Opens a pseudo-terminal of `size` with POSIX's calls alone, as Linux, musl and macOS all have
+// them (openpty and login_tty are not in the same header on each): `terminal` is the side typed
+// at, `device` the terminal the program is given.
+bool open_pseudo_terminal(int& terminal, int& device, const winsize& size) {
+  terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return false;
+  const char* name = ptsname(terminal);
+  if (name == nullptr) return false;
+  device = open(name, O_RDWR | O_NOCTTY);
+  return device >= 0 && ioctl(device, TIOCSWINSZ, &size) == 0;
+}
+
+// Makes `device` the controlling terminal of a new session and the standard input, output and
+// error, as login_tty does.
+bool take_terminal(int device) {
+  if (setsid() < 0 || ioctl(device, TIOCSCTTY, 0) != 0) return false;
+  for (int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (dup2(device, standard) < 0) return false;
+  }
+  if (device > STDERR_FILENO) close(device);
+  return true;
 }
 
 // What the test asks of its shell, a byte each, as a person would type the shell's commands.
@@ -86,7 +108,7 @@ struct Start {
 // it or in the background, takes the terminal back when it stops, carries out fg, bg and kill,
 // and reports the job's stops and its end.
 [[noreturn]] void run_as_shell(int terminal, int reports, int commands, const Start& start) {
-  if (login_tty(terminal) != 0) _exit(1);
+  if (!take_terminal(terminal)) _exit(1);
   signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from the background
   const pid_t calculator = fork();
   if (calculator == 0) {
@@ -142,7 +164,7 @@ class Terminal {
  public:
   explicit Terminal(const Start& start = {}) : screen_(start.width) {
     winsize size{24, start.width, 0, 0};
-    if (openpty(&terminal_, &device_, nullptr, nullptr, &size) != 0) return;
+    if (!open_pseudo_terminal(terminal_, device_, size)) return;
     tcgetattr(device_, &mode_found_);
     type(start.typed_before);
     int reports[2];
