@@ -8,8 +8,8 @@
 
 // A terminal screen as far as the calculator draws on it: text, carriage return, line feed,
 // wrapping at the right edge, and the few escape sequences the line editor writes (cursor
-// right and left, erase to the end of the row, cursor home and erase the screen). Whatever else arrives is kept in `unknown`,
-// so that a test can require there was none.
+// right and left, erase to the end of the row, cursor home and erase the screen). Whatever else
+// arrives is kept in `unknown`, so that a test can require there was none.
 namespace screen {
 
 class Screen {
