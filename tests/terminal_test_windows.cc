@@ -6,12 +6,16 @@
 namespace {
 
 constexpr const char* no_terminal =
-    "these tests type at the calculator through a POSIX pseudo-terminal (forkpty); a Windows "
-    "console is another kind of device, not driven by this suite";
+    "these tests type at the calculator through a POSIX pseudo-terminal (posix_openpt); a "
+    "Windows console is another kind of device, not driven by this suite";
 
 constexpr const char* no_line_editor =
     "the calculator's line editor is for POSIX terminals; a Windows console edits its own line "
     "input, so there the program reads it as it comes";
+
+std::string name(const testing::TestParamInfo<const char*>& test) {
+  return test.param;
+}
 
 TEST(InATerminal, EachPromptIsOnScreenBeforeTheProgramWaits) {
   GTEST_SKIP() << no_terminal;
@@ -37,12 +41,48 @@ TEST(InATerminal, ALineIsDrawnAgainForANewWidth) {
   GTEST_SKIP() << no_line_editor;
 }
 
-TEST(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeTheLineIsDrawnAgain) {
+TEST(InATerminal, WithOutputToAFileTheEditorIsOffAndTheFileHoldsWhatAPipeGives) {
+  GTEST_SKIP() << no_terminal;
+}
+
+TEST(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeKeysEditAgain) {
   GTEST_SKIP() << no_line_editor;
 }
 
-std::string name(const testing::TestParamInfo<const char*>& test) {
-  return test.param;
+TEST(InATerminal, StoppedThenKilledTheProgramEnds) {
+  GTEST_SKIP() << no_line_editor;
+}
+
+TEST(InATerminal, StartedInTheBackgroundItWaitsStoppedAndEditsOnceInTheForeground) {
+  GTEST_SKIP() << no_line_editor;
+}
+
+TEST(InATerminal, StartedInTheBackgroundAndKilledTheProgramEnds) {
+  GTEST_SKIP() << no_line_editor;
+}
+
+TEST(InATerminal, ASignalIgnoredAtTheStartStaysIgnored) {
+  GTEST_SKIP() << no_line_editor;
+}
+
+TEST(InATerminal, KeysTypedAfterTheLastLineAreLeftForTheShell) {
+  GTEST_SKIP() << no_line_editor;
+}
+
+TEST(InATerminal, KeysTypedBeforeTheProgramStartedAreKept) {
+  GTEST_SKIP() << no_line_editor;
+}
+
+TEST(InATerminal, APastesRestAndItsEndMarkerNeverReachTheShell) {
+  GTEST_SKIP() << no_line_editor;
+}
+
+TEST(InATerminal, EscapeAloneDoesNothingAndTheKeyAfterItActs) {
+  GTEST_SKIP() << no_line_editor;
+}
+
+TEST(InATerminal, KeysReadTogetherLeaveTheCursorWhereTheLineIsEdited) {
+  GTEST_SKIP() << no_line_editor;
 }
 
 class Typed : public testing::TestWithParam<const char*> {};
@@ -64,6 +104,18 @@ INSTANTIATE_TEST_SUITE_P(History, Typed,
                          name);
 INSTANTIATE_TEST_SUITE_P(EndOfInput, Typed,
                          testing::Values("CtrlDAtTheMenu", "CtrlDInACalculation"), name);
+INSTANTIATE_TEST_SUITE_P(OtherKeys, Typed,
+                         testing::Values("TheLinuxConsolesF1AndAMouseReportInsideANumber",
+                                         "AnEnterThatCutsASequenceShortEndsTheLine",
+                                         "AltEnterDoesNotEndTheLine",
+                                         "AnEightBitByteIsRefusedAndTheQuestionAskedAgain",
+                                         "ACharacterLedBy0xE0IsDeletedWhole"),
+                         name);
+INSTANTIATE_TEST_SUITE_P(ClearAndSearch, Typed,
+                         testing::Values("CtrlLAtTheMenuDrawsTheMenusLinesAndTheLine",
+                                         "CtrlLAtANumberDrawsTheQuestionAndTheLine",
+                                         "CtrlRFindsAnEarlierNumberAndEnterUsesIt"),
+                         name);
 
 class GivenBack : public testing::TestWithParam<const char*> {};
 
@@ -73,8 +125,12 @@ TEST_P(GivenBack, TheTerminalsModeIsAsFoundAfterTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, GivenBack,
                          testing::Values("ExitChosen", "InputEndedAtTheMenu",
-                                         "InputEndedInACalculation", "CtrlC", "SIGINT", "SIGTERM",
-                                         "SIGHUP", "SIGQUIT"),
+                                         "InputEndedInACalculation", "CtrlC", "CtrlBackslash",
+                                         "SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGALRM",
+                                         "SIGUSR1", "SIGUSR2", "SIGPIPE", "SIGVTALRM", "SIGPROF",
+                                         "SIGXCPU", "SIGXFSZ", "SIGABRT", "SIGILL", "SIGTRAP",
+                                         "SIGSYS"),
                          name);
+INSTANTIATE_TEST_SUITE_P(Faults, GivenBack, testing::Values("SIGSEGV", "SIGBUS", "SIGFPE"), name);
 
 }  // namespace
