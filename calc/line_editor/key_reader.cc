@@ -215,12 +215,8 @@ void KeyReader::take_in_escape(unsigned char byte) {
   } else {
     // Alt with a key: one key, which does nothing unless it is bound (Alt-Enter is not).
     state_ = State::ground;
-    take_with_alt(byte);
+    add_if(alt_key(byte));
   }
-}
-
-void KeyReader::take_with_alt(unsigned char byte) {
-  add_if(alt_key(byte));
 }
 
 void KeyReader::take_in_control_sequence(unsigned char byte) {

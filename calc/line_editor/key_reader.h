@@ -79,7 +79,6 @@ class KeyReader {
 
   void take_in_ground(unsigned char byte);
   void take_in_escape(unsigned char byte);
-  void take_with_alt(unsigned char byte);
   void take_in_control_sequence(unsigned char byte);
   void take_in_single_shift(unsigned char byte);
   void take_in_character(unsigned char byte);

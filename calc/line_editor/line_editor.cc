@@ -299,16 +299,13 @@ void LineEditor::undo() {
 // was written only text and line breaks are drawn again, never a control.
 void LineEditor::clear_screen() {
   screen_ += "\x1b[H\x1b[2J";
-  const std::string asked = screen_text(asked_);
-  for (std::size_t at = 0; at < asked.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(asked[at]);
+  // screen_text has made each C1 control '?', so only C0 controls and DEL are left to drop.
+  for (const char character : screen_text(asked_)) {
+    const auto byte = static_cast<unsigned char>(character);
     if (byte == '\n') {
       screen_ += "\r\n";
-    } else if (byte == 0xC2 && at + 1 < asked.size() &&
-               static_cast<unsigned char>(asked[at + 1]) < 0xA0) {
-      ++at;  // a C1 control
     } else if (byte >= 0x20 && byte != 0x7F) {
-      screen_ += asked[at];
+      screen_ += character;
     }
   }
   row_.redraw(row_.width());

@@ -44,7 +44,7 @@ void ScreenRow::redraw(int width) {
 // Chooses the part of a text too long for the row: the character under the cursor, or the
 // blank after the text, is always in view.
 void ScreenRow::scroll_to_cursor(std::string_view text, std::size_t cursor) {
-  const int room = std::max(width_ - 1, 2);
+  const int room = columns_in_view();
   if (first_shown_ > cursor) first_shown_ = cursor;
   const int under_cursor =
       cursor < text.size()
@@ -72,7 +72,7 @@ void ScreenRow::show(std::string_view text, std::size_t cursor, std::string& scr
   cursor = code_point_start(text, cursor);
   first_shown_ = code_point_start(text, std::min(first_shown_, text.size()));
   scroll_to_cursor(text, cursor);
-  const int room = std::max(width_ - 1, 2);
+  const int room = columns_in_view();
   std::size_t end = first_shown_;
   int row_columns = 0;
   for (std::size_t next = 0; end < text.size(); end = next) {

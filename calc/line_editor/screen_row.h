@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ class ScreenRow {
 
  private:
   void scroll_to_cursor(std::string_view text, std::size_t cursor);
+  // All but the last column, and at least two, so that a wide character fits.
+  int columns_in_view() const { return std::max(width_ - 1, 2); }
 
   int width_ = 80;
   std::size_t first_shown_ = 0;  // where the part of the text in view starts

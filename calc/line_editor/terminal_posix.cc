@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "calc/line_editor/line_editor.h"
 #include "calc/line_editor/terminal.h"
@@ -265,6 +266,7 @@ class TerminalSource final : public TerminalInput {
 
  private:
   long edit_line(char* bytes, std::size_t size, const sigset_t& waiting);
+  long hand_on(std::string line, char* bytes, std::size_t size);
   long hand_on(char* bytes, std::size_t size);
   void discard_rest_of_paste(const sigset_t& waiting);
 
@@ -314,6 +316,13 @@ void TerminalSource::note_output(std::string_view text) {
   if (written_.size() > kept) written_.erase(0, written_.size() - kept);
 }
 
+// Hands on an ended line from its start.
+long TerminalSource::hand_on(std::string line, char* bytes, std::size_t size) {
+  line_ = std::move(line);
+  handed_on_ = 0;
+  return hand_on(bytes, size);
+}
+
 long TerminalSource::hand_on(char* bytes, std::size_t size) {
   const std::size_t count = std::min(size, line_.size() - handed_on_);
   line_.copy(bytes, count, handed_on_);
@@ -348,9 +357,7 @@ long TerminalSource::edit_line(char* bytes, std::size_t size, const sigset_t& wa
       // Stopped and resumed: the mode is taken again, and the screen may have changed.
       if (!take_mode(input_)) {
         without_editor_ = true;
-        line_ = editor_.line();
-        handed_on_ = 0;
-        return hand_on(bytes, size);
+        return hand_on(editor_.line(), bytes, size);
       }
       resumed = 0;
       editor_.redraw(terminal_width(output_));
@@ -380,18 +387,14 @@ long TerminalSource::edit_line(char* bytes, std::size_t size, const sigset_t& wa
       state = editor_.take(byte);
     } else if (got == 0) {
       // The terminal hung up: the text typed so far, as its own line mode would give it.
-      line_ = editor_.line();
-      handed_on_ = 0;
-      return hand_on(bytes, size);
+      return hand_on(editor_.line(), bytes, size);
     } else if (errno != EINTR) {
       return -1;
     }
   }
   write_all(output_, editor_.screen_update());
   if (state == LineState::input_ended) return 0;
-  line_ = editor_.line() + '\n';
-  handed_on_ = 0;
-  return hand_on(bytes, size);
+  return hand_on(editor_.line() + '\n', bytes, size);
 }
 
 // A paste is the program's whole: the rest of one begun in its last line is read and dropped,
