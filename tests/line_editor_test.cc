@@ -872,6 +872,130 @@ INSTANTIATE_TEST_SUITE_P(
                       {"\r", "44", 0}}}),
     key_by_key_name);
 
+// Escape pressed alone, then after any pause a key that has an Alt binding: that Alt key, as
+// readline takes it, for terminals whose Alt sends no Escape. Any other key acts as itself.
+INSTANTIATE_TEST_SUITE_P(
+    EscapeThenAKey, KeyByKey,
+    testing::Values(
+        KeyByKeyCase{"B",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"b", "12 34", 3}}},
+        KeyByKeyCase{"F",
+                     {},
+                     "12 34",
+                     {{"\x01", "12 34", 0},
+                      {"\x1b", "12 34", 0},
+                      {no_key_for_a_while, "12 34", 0},
+                      {"f", "12 34", 2}}},
+        KeyByKeyCase{"D",
+                     {},
+                     "12 34",
+                     {{"\x01", "12 34", 0},
+                      {"\x1b", "12 34", 0},
+                      {no_key_for_a_while, "12 34", 0},
+                      {"d", " 34", 0}}},
+        KeyByKeyCase{"Backspace",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x7f", "12 ", 3}}},
+        KeyByKeyCase{"CtrlH",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x08", "12 ", 3}}},
+        KeyByKeyCase{
+            "Left",
+            {},
+            "12 34",
+            {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x1b[D", "12 34", 3}}},
+        KeyByKeyCase{"Right",
+                     {},
+                     "12 34",
+                     {{"\x01", "12 34", 0},
+                      {"\x1b", "12 34", 0},
+                      {no_key_for_a_while, "12 34", 0},
+                      {"\x1b[C", "12 34", 2}}},
+        // Pauses make no difference; the letter's Alt key is taken once.
+        KeyByKeyCase{"BAfterLongPauses",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5},
+                      {no_key_for_a_while, "12 34", 5},
+                      {no_key_for_a_while, "12 34", 5},
+                      {"b", "12 34", 3},
+                      {"b", "12 b34", 4}}},
+        // The last Escape pressed alone counts.
+        KeyByKeyCase{"BAfterEscapeAloneTwice",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5},
+                      {no_key_for_a_while, "12 34", 5},
+                      {"\x1b", "12 34", 5},
+                      {no_key_for_a_while, "12 34", 5},
+                      {"b", "12 34", 3}}},
+        // Other keys act as themselves.
+        KeyByKeyCase{"X",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"x", "12 34x", 6}}},
+        KeyByKeyCase{
+            "CtrlB",
+            {},
+            "12 34",
+            {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x02", "12 34", 4}}},
+        KeyByKeyCase{
+            "Home",
+            {},
+            "12 34",
+            {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x1b[H", "12 34", 0}}},
+        KeyByKeyCase{"Up",
+                     {"6"},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x1b[A", "6", 1}}},
+        KeyByKeyCase{"Enter",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\r", "12 34", 0}}},
+        // Escape twice is no Escape alone.
+        KeyByKeyCase{
+            "BAfterEscapeTwice",
+            {},
+            "12 34",
+            {{"\x1b\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"b", "12 34b", 6}}},
+        // Escape alone ends a search, and takes the line found; the key after it acts as itself.
+        KeyByKeyCase{"BAfterEscapeEndsASearch",
+                     {"345"},
+                     "",
+                     {{ctrl_r, "(reverse-i-search)'':", 22},
+                      {"3", "(reverse-i-search)'3': 345", 23},
+                      {"\x1b", "(reverse-i-search)'3': 345", 23},
+                      {no_key_for_a_while, "345", 0},
+                      {"b", "b345", 1}}}),
+    key_by_key_name);
+
+// st's Delete is ESC [ P; its Ctrl-Delete, ESC [ M, begins an X10 mouse report, which is one
+// only when the report's three bytes come with it.
+INSTANTIATE_TEST_SUITE_P(
+    StsKeys, KeyByKey,
+    testing::Values(
+        KeyByKeyCase{
+            "Delete", {}, "123", {{"\x01", "123", 0}, {"\x1b[P", "23", 0}, {"\x1b[P", "3", 0}}},
+        KeyByKeyCase{"CtrlDeleteThenKeys",
+                     {},
+                     "12",
+                     {{"\x1b[M", "12", 2},
+                      {no_key_for_a_while, "12", 2},
+                      {"3", "123", 3},
+                      {"4", "1234", 4},
+                      {"5", "12345", 5},
+                      {"\x02", "12345", 4}}},
+        KeyByKeyCase{"AMouseReport", {}, "12", {{"\x1b[M !!", "12", 2}, {"3", "123", 3}}},
+        KeyByKeyCase{"AMouseReportCutShort",
+                     {},
+                     "12",
+                     {{"\x1b[M !", "12", 2}, {no_key_for_a_while, "12", 2}, {"3", "123", 3}}}),
+    key_by_key_name);
+
 // The editor's own rules, where it differs from readline on purpose (the README lists them).
 INSTANTIATE_TEST_SUITE_P(
     OwnRules, KeyByKey,
@@ -949,6 +1073,24 @@ INSTANTIATE_TEST_SUITE_P(
                       {"\x10", "7", 1},
                       {"\x10", "6", 1}}}),
     key_by_key_name);
+
+// A terminal sends a mouse report whole, so its bytes are waited for only briefly: keys typed
+// after st's Ctrl-Delete, which sends its start alone, are taken as typed.
+TEST(KeyPatience, TheRestOfAMouseReportIsWaitedForOnlyBriefly) {
+  EditorOnScreen terminal;
+  terminal.type("12\x1b");
+  EXPECT_TRUE(terminal.editor().in_key());
+  EXPECT_EQ(terminal.editor().key_patience(), LineEditor::key_patience_milliseconds);
+  terminal.type("[M");
+  EXPECT_TRUE(terminal.editor().in_key());
+  EXPECT_LE(terminal.editor().key_patience(), 10);
+  terminal.type(" !!");
+  EXPECT_FALSE(terminal.editor().in_key());
+  // After Escape pressed alone, the key after it is waited for without end.
+  terminal.type("\x1b");
+  terminal.pause();
+  EXPECT_FALSE(terminal.editor().in_key());
+}
 
 }  // namespace
 }  // namespace calc

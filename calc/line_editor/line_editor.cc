@@ -207,6 +207,8 @@ void LineEditor::act_in_search(const Key& key) {
       clear_screen();
       return;
     case KeyAction::escape:
+      // Escape ends the search, and the key after it is no Alt key.
+      keys_.end_escape();
       end_search(search_.entry(), search_.at());
       return;
     default:
