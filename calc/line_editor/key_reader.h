@@ -33,7 +33,7 @@ enum class KeyAction {
   search_backward,            ///< Ctrl-R
   cancel,                     ///< Ctrl-G
   clear_screen,               ///< Ctrl-L
-  escape,                     ///< Escape pressed alone, before the pause that shows it alone
+  escape,                     ///< Escape pressed alone, known by the pause after it
 };
 
 /// A key: its action, and for `insert` the character's bytes: one UTF-8 character, or one

@@ -137,7 +137,7 @@ class LineEditor {
   KeyAction action_ = KeyAction::enter;           // the key acted on
   KeyAction previous_action_ = KeyAction::enter;  // the one before it
   std::string killed_;                            // what Ctrl-Y puts back
-  bool killing_ = false;  // the keys since the last that is no delete of those have taken text
+  bool killing_ = false;  // a run of deletes has taken text, which the next one adds to
 
   bool searching_ = false;
   HistorySearch search_;
