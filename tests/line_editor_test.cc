@@ -1092,5 +1092,104 @@ TEST(KeyPatience, TheRestOfAMouseReportIsWaitedForOnlyBriefly) {
   EXPECT_FALSE(terminal.editor().in_key());
 }
 
+// Slips an editor's developer could make that the rows above would let through.
+
+// Every digit and letter is part of a word, from the first of each range to the last; the
+// characters just outside those ranges separate words.
+TEST(WordsAtTheirEdges, EveryDigitAndLetterIsPartOfAWord) {
+  for (const char word_character : std::string_view("09azAZ")) {
+    const std::string text = std::string("5 2") + word_character + "1";
+    EditorOnScreen terminal;
+    terminal.type(text + "\x1b\x7f");  // Alt-Backspace
+    EXPECT_EQ(terminal.editor().line(), "5 ") << text;
+    terminal.type(text.substr(2) +
+                  "\x01\x1b"
+                  "f\x1b"
+                  "f");  // Home, Alt-F twice
+    EXPECT_EQ(terminal.editor().cursor(), text.size()) << text;
+  }
+  for (const char separator : std::string_view("/:@[`{")) {
+    const std::string text = std::string("5") + separator + "2";
+    EditorOnScreen terminal;
+    terminal.type(text + "\x1b\x7f");
+    EXPECT_EQ(terminal.editor().line(), text.substr(0, 2)) << text;
+    terminal.type(
+        "2\x01\x1b"
+        "f");
+    EXPECT_EQ(terminal.editor().cursor(), 1) << text;
+  }
+}
+
+// Ctrl-X Ctrl-U undoes the last change, as Ctrl-_ does, not deleting to the start as Ctrl-U.
+INSTANTIATE_TEST_SUITE_P(UndoAChangeInsideTheLine, Keys,
+                         testing::Values(EditCase{"125\x02"
+                                                  "0\x18\x15",
+                                                  "125", 2},
+                                         EditCase{"125\x02"
+                                                  "0\x1f",
+                                                  "125", 2},
+                                         EditCase{"125\x02"
+                                                  "0\x18\x15\x18\x15",
+                                                  "", 0},
+                                         EditCase{"12 34\x17\x18\x15", "12 34", 5}));
+
+// As the end of a long line comes into view, the row takes in as much before it as fits: after
+// every key, the text's last 28 columns, or all of it once it fits, in a row 30 wide.
+TEST(LongLine, DeletingAtTheEndBringsBackWhatFits) {
+  const std::string digits = "1234567890123456789012345678901234567890";
+  EditorOnScreen terminal(30);
+  terminal.type(digits);
+  for (std::size_t length = digits.size() - 1; length >= 25; --length) {
+    terminal.type("\x7f");
+    const std::size_t shown = std::min<std::size_t>(length, 28);
+    EXPECT_EQ(terminal.screen().row(0), digits.substr(length - shown, shown)) << length;
+    EXPECT_EQ(terminal.screen().cursor_column(), shown) << length;
+  }
+  const struct {
+    std::string keys;
+    std::string row;
+    int column;
+  } cases[] = {
+      {digits + std::string(15, '\x7f'), digits.substr(0, 25), 25},
+      {digits + "\x02\x02\x02\x0b", digits.substr(9, 28), 28},
+      {digits.substr(0, 20) + " " + digits.substr(0, 19) + "\x17", digits.substr(0, 20), 21},
+  };
+  for (const auto& view : cases) {
+    for (const bool together : {false, true}) {
+      EditorOnScreen typed(30);
+      if (together) {
+        typed.type_together(view.keys);
+      } else {
+        typed.type(view.keys);
+      }
+      const std::string name = testing::PrintToString(view.keys) + (together ? " together" : "");
+      EXPECT_EQ(typed.screen().row(0), view.row) << name;
+      EXPECT_EQ(typed.screen().cursor_column(), view.column) << name;
+      EXPECT_EQ(typed.screen().unknown(), "") << name;
+    }
+  }
+}
+
+// Ctrl-R Ctrl-R at a new line searches again for the text of the search before, as bash does.
+TEST(HistorySearch, CtrlRTwiceAtTheNextLineSearchesForTheLastTextAgain) {
+  EditorOnScreen terminal;
+  for (std::string_view number : {"12", "1234", "345"}) terminal.enter(number, Question::number);
+  terminal.enter(
+      "\x12"
+      "4",
+      Question::number);  // finds 345 and enters it
+  EXPECT_EQ(terminal.editor().history(Question::number),
+            (std::deque<std::string>{"12", "1234", "345"}));
+  const auto row = [&terminal] { return terminal.screen().row(terminal.screen().cursor_row()); };
+  terminal.type("\x12");
+  EXPECT_EQ(row(), "(reverse-i-search)'':");
+  terminal.type("\x12");
+  EXPECT_EQ(row(), "(reverse-i-search)'4': 345");
+  terminal.type("\x12");
+  EXPECT_EQ(row(), "(reverse-i-search)'4': 1234");
+  EXPECT_EQ(terminal.type("\r"), LineState::ended);
+  EXPECT_EQ(terminal.editor().line(), "1234");
+}
+
 }  // namespace
 }  // namespace calc

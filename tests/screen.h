@@ -107,7 +107,8 @@ class Screen {
     while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
     if (end == bytes.size()) return 0;
     const std::string parameters(bytes.substr(2, end - 2));
-    const int count = parameters.empty() ? 1 : std::stoi(parameters);
+    // A count of 0 moves one column, as no count does: a terminal never takes it as no move.
+    const int count = parameters.empty() ? 1 : std::max(std::stoi(parameters), 1);
     const int column = std::min(cursor_column_, width_ - 1);
     switch (bytes[end]) {
       case 'C':

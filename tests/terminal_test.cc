@@ -79,6 +79,7 @@ struct Start {
   unsigned short width = 80;
   bool in_background = false;        // as `tarvo-calc &`
   std::vector<int> ignored_signals;  // as `trap '' INT` before it
+  std::vector<int> blocked_signals;  // held off, as a program that starts it may leave them
   std::string typed_before;          // keys typed before it starts
   std::string output_file;           // standard output to this file when not empty
 };
@@ -88,6 +89,10 @@ struct Start {
   if (!start.in_background) tcsetpgrp(STDIN_FILENO, getpid());
   signal(SIGTTOU, SIG_DFL);
   for (int signal_number : start.ignored_signals) signal(signal_number, SIG_IGN);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal_number : start.blocked_signals) sigaddset(&blocked, signal_number);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
   if (start.term != nullptr) {
     setenv("TERM", start.term, 1);
   } else {
@@ -253,6 +258,9 @@ class Terminal {
     return mode;
   }
   const termios& mode_found() const { return mode_found_; }
+
+  // Sets the terminal's mode, as a shell sets its own when its job stops.
+  void set_mode(const termios& mode) { tcsetattr(device_, TCSANOW, &mode); }
 
   // What was typed and is still there for the next program to read, once this one has ended.
   std::string unread_keys() {
@@ -908,6 +916,66 @@ TEST_F(InATerminal, EscapeThenAPauseLongerThanTheKeyPatienceThenBMovesBackAWord)
   ASSERT_TRUE(terminal.wait_for("512 * 7 = 3584\n" + menu));
   terminal.type("0\r");
   EXPECT_EQ(terminal.exit_status(), 0);
+}
+
+// Ctrl-L draws only what asked the question at hand: at the second number, its question alone,
+// not the heading and the first question written before the first answer.
+INSTANTIATE_TEST_SUITE_P(ClearAtTheSecondNumber, Typed,
+                         testing::Values(TypedSession{
+                             "CtrlLDrawsOnlyTheSecondQuestionAndTheLine",
+                             {{menu, "3\r"},
+                              {first_prompt, "6\r"},
+                              {second_prompt, "7\x0c"},
+                              {second_prompt + "7", "\r"},
+                              {menu, "0\r"}},
+                             second_prompt + "7\n6 * 7 = 42\n" + menu + "0\n",
+                             0}),
+                         session_name);
+
+// Stopped by SIGSTOP, which it cannot see, and resumed by `fg`: the line is drawn again on the
+// row the shell left the cursor on, and keys go on editing it.
+TEST_F(InATerminal, StoppedUnseenAndResumedTheLineIsDrawnAgain) {
+  Terminal terminal;
+  ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
+  terminal.send(SIGSTOP);
+  ASSERT_EQ(terminal.wait_until_stopped(), SIGSTOP);
+  terminal.set_mode(terminal.mode_found());  // the shell's own mode, as bash sets it
+  terminal.show("\r\n[1]+  Stopped\r\n");
+  terminal.ask_shell(foreground);
+  ASSERT_TRUE(terminal.wait_for("[1]+  Stopped\n12")) << terminal.text();
+  EXPECT_FALSE(same_mode(terminal.mode(), terminal.mode_found()));  // the editor's again
+  EXPECT_EQ(terminal.screen().cursor_column(), 2);
+  terminal.type("5");
+  ASSERT_TRUE(terminal.wait_for("[1]+  Stopped\n125")) << terminal.text();
+  terminal.type("\r7\r");
+  ASSERT_TRUE(terminal.wait_for("125 * 7 = 875\n" + menu)) << terminal.text();
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  EXPECT_EQ(terminal.screen().unknown(), "");
+}
+
+// Started in the background with SIGTTOU ignored (`trap '' TTOU`, then `tarvo-calc &`) or held
+// off, setting the mode would not stop the program and would take the terminal from the shell:
+// the editor stays off, the shell's keys are still echoed, and the program stops when it reads,
+// as any program does.
+TEST_F(InATerminal, StartedInTheBackgroundWithSIGTTOUIgnoredOrHeldOffItLeavesTheTerminalAlone) {
+  for (const bool ignored : {true, false}) {
+    Start start;
+    start.in_background = true;
+    (ignored ? start.ignored_signals : start.blocked_signals) = {SIGTTOU};
+    Terminal terminal(start);
+    const char* const name = ignored ? "SIGTTOU ignored" : "SIGTTOU held off";
+    ASSERT_TRUE(terminal.wait_for(menu)) << name << "\n" << terminal.text();
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found())) << name;
+    ASSERT_EQ(terminal.wait_until_stopped(), SIGTTIN) << name;
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found())) << name;
+    terminal.type("echo typed");
+    EXPECT_TRUE(terminal.wait_for(menu + "echo typed")) << name << "\n" << terminal.text();
+    terminal.ask_shell(terminate);
+    EXPECT_EQ(terminal.exit_status(), 128 + SIGTERM) << name;
+    EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found())) << name;
+  }
 }
 
 }  // namespace
