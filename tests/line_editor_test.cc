@@ -924,7 +924,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {no_key_for_a_while, "12 34", 5},
                       {"b", "12 34", 3},
                       {"b", "12 b34", 4}}},
-        // The last Escape pressed alone counts.
+        // Escape alone twice is Escape twice, as in readline: the key after it acts as itself.
         KeyByKeyCase{"BAfterEscapeAloneTwice",
                      {},
                      "12 34",
@@ -932,7 +932,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {no_key_for_a_while, "12 34", 5},
                       {"\x1b", "12 34", 5},
                       {no_key_for_a_while, "12 34", 5},
-                      {"b", "12 34", 3}}},
+                      {"b", "12 34b", 6}}},
         // Other keys act as themselves.
         KeyByKeyCase{"X",
                      {},

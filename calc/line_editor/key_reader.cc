@@ -190,8 +190,9 @@ void KeyReader::pause() {
   if (state_ == State::character && !with_alt_) add_bytes_as_typed();
   if (state_ == State::escape) {
     add(KeyAction::escape);
-    // Escape twice is no lone Escape: the key after it acts as itself.
-    if (!with_alt_) {
+    // Escape twice, together or with a pause between, is no lone Escape: the key after it acts
+    // as itself, as readline takes Escape Escape for a key of its own.
+    if (!with_alt_ && !after_lone_escape_) {
       state_ = State::after_lone_escape;
       return;
     }
