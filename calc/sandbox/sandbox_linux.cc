@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -163,54 +164,128 @@ constexpr std::uint32_t request_offset =
     offsetof(seccomp_data, args) + sizeof(std::uint64_t) +
     (std::endian::native == std::endian::big ? sizeof(std::uint32_t) : 0);
 
-constexpr std::size_t filter_length =
-    allowed_calls.size() + refused_calls.size() + allowed_terminal_requests.size() + 9;
+// What the filter answers a listed call.
+enum class Answer : std::uint8_t { allow, refuse, terminal_request };
 
-// The filter: the architecture, then the call number against each list in turn.
-constexpr std::array<sock_filter, filter_length> call_filter(std::uint32_t unlisted_action) {
-  std::array<sock_filter, filter_length> filter{};
+struct ListedCall {
+  std::uint32_t number;
+  Answer answer;
+};
+
+// Every listed call, in the order of their numbers, for the filter's ordered comparisons.
+constexpr auto listed_calls = [] {
+  std::array<ListedCall, allowed_calls.size() + refused_calls.size() + 1> calls{};
   std::size_t at = 0;
-  // Where each answer is, counted from the end.
-  const std::size_t allow = filter_length - 2;
-  const std::size_t refuse = filter_length - 1;
-  const std::size_t unlisted = 4 + allowed_calls.size() + refused_calls.size();
-  const std::size_t terminal_request = unlisted + 1;
-  const auto load = [&](std::uint32_t offset) {
-    filter[at++] = {BPF_LD | BPF_W | BPF_ABS, 0, 0, offset};
-  };
-  const auto jump_if = [&](std::uint32_t value, std::size_t when_equal, std::size_t otherwise) {
-    filter[at] = {BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint8_t>(when_equal - at - 1),
-                  static_cast<std::uint8_t>(otherwise - at - 1), value};
-    ++at;
-  };
-  const auto answer = [&](std::uint32_t action) { filter[at++] = {BPF_RET | BPF_K, 0, 0, action}; };
+  for (auto call : allowed_calls) calls[at++] = {static_cast<std::uint32_t>(call), Answer::allow};
+  for (auto call : refused_calls) calls[at++] = {static_cast<std::uint32_t>(call), Answer::refuse};
+  calls[at] = {SYS_ioctl, Answer::terminal_request};
+  std::sort(calls.begin(), calls.end(),
+            [](const ListedCall& a, const ListedCall& b) { return a.number < b.number; });
+  return calls;
+}();
+static_assert(std::adjacent_find(listed_calls.begin(), listed_calls.end(),
+                                 [](const ListedCall& a, const ListedCall& b) {
+                                   return a.number == b.number;
+                                 }) == listed_calls.end(),
+              "a call listed twice");
 
-  load(architecture_offset);
-  jump_if(filtered_architecture, at + 1, unlisted);
-  // x32's calls, on x86-64, have a bit set that makes them equal to none listed here.
-  load(call_number_offset);
-  jump_if(SYS_ioctl, terminal_request, at + 1);
-  for (auto call : allowed_calls) jump_if(static_cast<std::uint32_t>(call), allow, at + 1);
-  for (auto call : refused_calls) jump_if(static_cast<std::uint32_t>(call), refuse, at + 1);
-  answer(unlisted_action);
-  load(request_offset);
-  for (auto request : allowed_terminal_requests) jump_if(request, allow, at + 1);
-  answer(SECCOMP_RET_ERRNO | EPERM);
-  answer(SECCOMP_RET_ALLOW);
-  answer(SECCOMP_RET_ERRNO | EACCES);
-  return filter;
+// Up to this many calls are compared one by one; more are halved by a comparison first.
+constexpr std::size_t compared_in_turn = 3;
+
+// The instructions that find a call among listed_calls[first, end).
+constexpr std::size_t search_length(std::size_t first, std::size_t end) {
+  if (end - first <= compared_in_turn) return end - first;
+  const std::size_t middle = first + (end - first) / 2;
+  return 1 + search_length(first, middle) + search_length(middle, end);
 }
 
-constexpr std::array refusing_filter = call_filter(SECCOMP_RET_ERRNO | ENOSYS);
-constexpr std::array trapping_filter = call_filter(SECCOMP_RET_TRAP);
-// Every place of the filter is filled, its answers last.
-static_assert(refusing_filter[filter_length - 2].k == SECCOMP_RET_ALLOW &&
-              refusing_filter[filter_length - 1].k == (SECCOMP_RET_ERRNO | EACCES));
+constexpr std::size_t filter_length =
+    3 + search_length(0, listed_calls.size()) + allowed_terminal_requests.size() + 5;
+
+// The filter: the architecture, then the call number by ordered comparisons, which the kernel
+// also runs for every call number as it loads the filter, to note the calls always allowed: a
+// few comparisons each, rather than one for every call listed.
+class CallFilter {
+ public:
+  constexpr explicit CallFilter(std::uint32_t unlisted_action) {
+    load(architecture_offset);
+    jump_if(BPF_JEQ, filtered_architecture, at_ + 1, unlisted_);
+    // x32's calls, on x86-64, have a bit set that makes them equal to none listed here.
+    load(call_number_offset);
+    search(0, listed_calls.size());
+    answer(unlisted_action);
+    load(request_offset);
+    for (auto request : allowed_terminal_requests) jump_if(BPF_JEQ, request, allow_, at_ + 1);
+    answer(SECCOMP_RET_ERRNO | EPERM);
+    answer(SECCOMP_RET_ALLOW);
+    answer(SECCOMP_RET_ERRNO | EACCES);
+  }
+
+  std::array<sock_filter, filter_length> instructions{};
+
+ private:
+  // Where each answer is.
+  static constexpr std::size_t unlisted_ = filter_length - allowed_terminal_requests.size() - 5;
+  static constexpr std::size_t terminal_request_ = unlisted_ + 1;
+  static constexpr std::size_t allow_ = filter_length - 2;
+  static constexpr std::size_t refuse_ = filter_length - 1;
+
+  constexpr void load(std::uint32_t offset) {
+    instructions[at_++] = {BPF_LD | BPF_W | BPF_ABS, 0, 0, offset};
+  }
+
+  constexpr void jump_if(std::uint16_t comparison, std::uint32_t value, std::size_t when_true,
+                         std::size_t otherwise) {
+    instructions[at_] = {static_cast<std::uint16_t>(BPF_JMP | comparison | BPF_K),
+                         static_cast<std::uint8_t>(when_true - at_ - 1),
+                         static_cast<std::uint8_t>(otherwise - at_ - 1), value};
+    ++at_;
+  }
+
+  constexpr void answer(std::uint32_t action) {
+    instructions[at_++] = {BPF_RET | BPF_K, 0, 0, action};
+  }
+
+  constexpr std::size_t place_of(Answer answer) const {
+    if (answer == Answer::allow) return allow_;
+    if (answer == Answer::refuse) return refuse_;
+    return terminal_request_;
+  }
+
+  // Finds the call among listed_calls[first, end): halved by a comparison with the middle one,
+  // the lower half right after it, then compared one by one.
+  constexpr void search(std::size_t first, std::size_t end) {
+    if (end - first <= compared_in_turn) {
+      for (std::size_t call = first; call < end; ++call) {
+        const std::size_t otherwise = call + 1 < end ? at_ + 1 : unlisted_;
+        jump_if(BPF_JEQ, listed_calls[call].number, place_of(listed_calls[call].answer), otherwise);
+      }
+      return;
+    }
+    const std::size_t middle = first + (end - first) / 2;
+    const std::size_t comparison = at_++;
+    search(first, middle);
+    const std::size_t upper_half = at_;
+    search(middle, end);
+    instructions[comparison] = {BPF_JMP | BPF_JGE | BPF_K,
+                                static_cast<std::uint8_t>(upper_half - comparison - 1), 0,
+                                listed_calls[middle].number};
+  }
+
+  std::size_t at_ = 0;
+};
+
+constexpr CallFilter refusing_filter(SECCOMP_RET_ERRNO | ENOSYS);
+constexpr CallFilter trapping_filter(SECCOMP_RET_TRAP);
+// Every place of the filter is filled, its answers last, and every jump is within reach.
+static_assert(filter_length < 256);
+static_assert(refusing_filter.instructions[filter_length - 2].k == SECCOMP_RET_ALLOW &&
+              refusing_filter.instructions[filter_length - 1].k == (SECCOMP_RET_ERRNO | EACCES));
 
 // Returns 0 once the filter is loaded, else the errno (EINVAL under qemu-user, which has none).
 int load_call_filter(UnlistedCall unlisted) {
   if (filtered_architecture == 0) return ENOSYS;
-  auto filter = unlisted == UnlistedCall::trap ? trapping_filter : refusing_filter;
+  auto filter = (unlisted == UnlistedCall::trap ? trapping_filter : refusing_filter).instructions;
   const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
   if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0) return errno;
   return 0;
