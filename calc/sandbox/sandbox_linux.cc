@@ -48,7 +48,6 @@ LandlockRuleset landlock_rights(int version) {
 
 // Returns the version whose rights are now forbidden, or 0 with errno set.
 int forbid_landlock_rights() {
-#if defined(SYS_landlock_create_ruleset) && defined(SYS_landlock_restrict_self)
   const long claimed = syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock_version_query);
   if (claimed <= 0) return 0;
   // A kernel may claim a version without all of its rights: then the ones below are tried.
@@ -67,9 +66,6 @@ int forbid_landlock_rights() {
     return restricted ? version : 0;
   }
   errno = EINVAL;
-#else
-  errno = ENOSYS;
-#endif
   return 0;
 }
 
