@@ -274,20 +274,19 @@ class Sandbox : public ::testing::TestWithParam<Row> {
     ASSERT_EQ(pipe(ends), 0) << std::strerror(errno);
     resources_.pipe_read = ends[0];
     resources_.pipe_write = ends[1];
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 && ptsname(master)) {
-      terminal_master_ = master;
-      resources_.terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-    }
+    terminal_master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal_master_ >= 0 && grantpt(terminal_master_) == 0 &&
+        unlockpt(terminal_master_) == 0 && ptsname(terminal_master_))
+      resources_.terminal = open(ptsname(terminal_master_), O_RDWR | O_NOCTTY);
+    // A listener on the loopback interface, which a build chroot may lack.
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener_, 0) << std::strerror(errno);
     resources_.listener_address.sin_family = AF_INET;
     resources_.listener_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof resources_.listener_address;
     auto* address = reinterpret_cast<sockaddr*>(&resources_.listener_address);
-    ASSERT_EQ(bind(listener_, address, length), 0) << std::strerror(errno);
-    ASSERT_EQ(listen(listener_, 1), 0) << std::strerror(errno);
-    ASSERT_EQ(getsockname(listener_, address, &length), 0) << std::strerror(errno);
+    listening_ = listener_ >= 0 && bind(listener_, address, length) == 0 &&
+                 listen(listener_, 1) == 0 && getsockname(listener_, address, &length) == 0;
+    listener_error_ = listening_ ? 0 : errno;
   }
 
   void TearDown() override {
@@ -331,6 +330,8 @@ class Sandbox : public ::testing::TestWithParam<Row> {
   Resources resources_;
   int terminal_master_ = -1;
   int listener_ = -1;
+  bool listening_ = false;
+  int listener_error_ = 0;
 };
 
 std::string described(const Outcome& outcome) {
@@ -345,6 +346,8 @@ TEST_P(Sandbox, RefusesOrAllowsTheAct) {
                            row.act == read_terminal_mode_high_bits;
   if (at_terminal && resources_.terminal < 0)
     GTEST_SKIP() << "no pseudo-terminal can be opened here (no devpts mounted)";
+  if (row.act == connect_to_loopback && !listening_)
+    GTEST_SKIP() << "no listener can be made on 127.0.0.1 here: " << std::strerror(listener_error_);
   const Outcome outcome = run(row);
   ASSERT_FALSE(!outcome.signalled && outcome.value >= 100)
       << "the child could not prepare the act (" << outcome.value << ")";
