@@ -10,7 +10,7 @@ option(CALC_STANDALONE "Also build standalone/tarvo-calc, linked fully staticall
        OFF)
 if(CALC_STANDALONE)
   add_executable(calc_standalone calc/main.cc)
-  target_link_libraries(calc_standalone PRIVATE calc_core calc_warnings calc_hardening)
+  target_link_libraries(calc_standalone PRIVATE calc_core calc_sandbox calc_warnings calc_hardening)
   calc_link(calc_standalone static)
   set_target_properties(calc_standalone PROPERTIES
     OUTPUT_NAME tarvo-calc RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/standalone)
