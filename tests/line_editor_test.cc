@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/line_editor/text_columns.h"
 #include "screen.h"
@@ -717,6 +718,378 @@ TEST(Screen, IsDrawnAnewAfterARedraw) {
   other.show(terminal.editor().screen_update());
   EXPECT_EQ(other.text(), "[1]+ Stopped\n6 * 7");
   EXPECT_EQ(other.cursor_column(), 5);
+}
+
+// Key by key against readline (bash's `read -e`): the row and the cursor after every key, at a
+// number, with numbers entered before. A key left empty is a pause longer than the key patience.
+// The screen shows no blanks at a row's end.
+struct KeyStep {
+  std::string_view key;
+  std::string_view row;  // as the screen shows it: outside a search, the line
+  std::size_t cursor;    // the cursor's column in it; after Enter, the line handed on is the row
+};
+
+struct KeyByKeyCase {
+  std::string_view name;
+  std::vector<std::string_view> entered;  // numbers entered before, oldest first
+  std::string_view typed;                 // the line typed before the first step
+  std::vector<KeyStep> steps;
+};
+
+void PrintTo(const KeyByKeyCase& keys, std::ostream* out) {
+  *out << keys.name;
+}
+
+constexpr std::string_view no_key_for_a_while;
+
+class KeyByKey : public testing::TestWithParam<KeyByKeyCase> {};
+
+TEST_P(KeyByKey, ShowsThisRowAndCursorAfterEveryKey) {
+  EditorOnScreen terminal;
+  for (std::string_view number : GetParam().entered) terminal.enter(number, Question::number);
+  terminal.editor().start_line(80, Question::number);
+  terminal.type(GetParam().typed);
+  std::string keys = testing::PrintToString(std::string(GetParam().typed));
+  for (const KeyStep& step : GetParam().steps) {
+    keys += " " + (step.key.empty() ? std::string("pause")
+                                    : testing::PrintToString(std::string(step.key)));
+    const LineState state = step.key.empty() ? terminal.pause() : terminal.type(step.key);
+    const screen::Screen& screen = terminal.screen();
+    if (state == LineState::ended) {
+      EXPECT_EQ(terminal.editor().line(), step.row) << keys;
+      EXPECT_EQ(screen.row(screen.cursor_row() - 1), step.row) << keys;
+      terminal.editor().start_line(80, Question::number);
+      continue;
+    }
+    ASSERT_EQ(state, LineState::editing) << keys;
+    EXPECT_EQ(screen.row(screen.cursor_row()),
+              step.row.substr(0, step.row.find_last_not_of(' ') + 1))
+        << keys;
+    EXPECT_EQ(screen.cursor_column(), static_cast<int>(step.cursor)) << keys;
+    // Outside a search the row is the line itself.
+    if (!step.row.starts_with("(")) {
+      EXPECT_EQ(terminal.editor().line(), step.row) << keys;
+      EXPECT_EQ(terminal.editor().cursor(), step.cursor) << keys;
+    }
+  }
+  EXPECT_EQ(terminal.screen().unknown(), "");
+}
+
+std::string key_by_key_name(const testing::TestParamInfo<KeyByKeyCase>& keys) {
+  return std::string(keys.param.name);
+}
+
+const std::string_view ctrl_r = "\x12";
+
+// Where readline's way is taken.
+INSTANTIATE_TEST_SUITE_P(
+    AsReadline, KeyByKey,
+    testing::Values(
+        // A delete that finds nothing to delete leaves what Ctrl-Y puts back as it was.
+        KeyByKeyCase{"CtrlWAtTheStartKeepsWhatCtrlYPutsBack",
+                     {},
+                     "12 34",
+                     {{"\x17", "12 ", 3},
+                      {"\x01", "12 ", 0},
+                      {"\x17", "12 ", 0},
+                      {"\x05", "12 ", 3},
+                      {"\x19", "12 34", 5}}},
+        KeyByKeyCase{"CtrlUAtTheStartKeepsWhatCtrlYPutsBack",
+                     {},
+                     "12 34",
+                     {{"\x17", "12 ", 3},
+                      {"\x01", "12 ", 0},
+                      {"\x15", "12 ", 0},
+                      {"\x05", "12 ", 3},
+                      {"\x19", "12 34", 5}}},
+        KeyByKeyCase{"AltBackspaceAtTheStartKeepsWhatCtrlYPutsBack",
+                     {},
+                     "12 34",
+                     {{"\x17", "12 ", 3},
+                      {"\x01", "12 ", 0},
+                      {"\x1b\x7f", "12 ", 0},
+                      {"\x05", "12 ", 3},
+                      {"\x19", "12 34", 5}}},
+        KeyByKeyCase{"CtrlKAtTheEndKeepsWhatCtrlYPutsBack",
+                     {},
+                     "12 34",
+                     {{"\x01", "12 34", 0},
+                      {"\x1b"
+                       "d",
+                       " 34", 0},
+                      {"\x05", " 34", 3},
+                      {"\x0b", " 34", 3},
+                      {"\x01", " 34", 0},
+                      {"\x19", "12 34", 2}}},
+        KeyByKeyCase{"AltDAtTheEndKeepsWhatCtrlYPutsBack",
+                     {},
+                     "12 34",
+                     {{"\x01", "12 34", 0},
+                      {"\x1b"
+                       "d",
+                       " 34", 0},
+                      {"\x05", " 34", 3},
+                      {"\x1b"
+                       "d",
+                       " 34", 3},
+                      {"\x19", " 3412", 5}}},
+        // Nor does it begin a run of deletes: the next delete's piece is its own.
+        KeyByKeyCase{"ADeleteOfNothingBeginsNoRun",
+                     {},
+                     "12 34",
+                     {{"\x17", "12 ", 3},
+                      {"\x01", "12 ", 0},
+                      {"\x17", "12 ", 0},
+                      {"\x1b"
+                       "d",
+                       " ", 0},
+                      {"\x05", " ", 1},
+                      {"\x19", " 12", 3}}},
+        // Ctrl-R again passes over older answers that are the same as the match shown.
+        KeyByKeyCase{"CtrlRAgainPassesOverARepeatOfTheMatch",
+                     {"4", "345", "12", "345"},
+                     "",
+                     {{ctrl_r, "(reverse-i-search)'':", 22},
+                      {"4", "(reverse-i-search)'4': 345", 24},
+                      {ctrl_r, "(reverse-i-search)'4': 4", 23},
+                      {ctrl_r, "(failed reverse-i-search)'4': 4", 30},
+                      {"\r", "4", 0}}},
+        KeyByKeyCase{"CtrlRAgainFailsWhenOnlyRepeatsOfTheMatchAreLeft",
+                     {"345", "12", "345"},
+                     "",
+                     {{ctrl_r, "(reverse-i-search)'':", 22},
+                      {"4", "(reverse-i-search)'4': 345", 24},
+                      {ctrl_r, "(failed reverse-i-search)'4': 345", 31},
+                      {ctrl_r, "(failed reverse-i-search)'4': 345", 31},
+                      {"\r", "345", 0}}},
+        KeyByKeyCase{"CtrlRAgainLooksEarlierInTheMatchFirst",
+                     {"44", "12", "44"},
+                     "",
+                     {{ctrl_r, "(reverse-i-search)'':", 22},
+                      {"4", "(reverse-i-search)'4': 44", 24},
+                      {ctrl_r, "(reverse-i-search)'4': 44", 23},
+                      {ctrl_r, "(failed reverse-i-search)'4': 44", 30},
+                      {"\r", "44", 0}}}),
+    key_by_key_name);
+
+// Escape pressed alone, then after any pause a key that has an Alt binding: that Alt key, as
+// readline takes it, for terminals whose Alt sends no Escape. Any other key acts as itself.
+INSTANTIATE_TEST_SUITE_P(
+    EscapeThenAKey, KeyByKey,
+    testing::Values(
+        KeyByKeyCase{"B",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"b", "12 34", 3}}},
+        KeyByKeyCase{"F",
+                     {},
+                     "12 34",
+                     {{"\x01", "12 34", 0},
+                      {"\x1b", "12 34", 0},
+                      {no_key_for_a_while, "12 34", 0},
+                      {"f", "12 34", 2}}},
+        KeyByKeyCase{"D",
+                     {},
+                     "12 34",
+                     {{"\x01", "12 34", 0},
+                      {"\x1b", "12 34", 0},
+                      {no_key_for_a_while, "12 34", 0},
+                      {"d", " 34", 0}}},
+        KeyByKeyCase{"Backspace",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x7f", "12 ", 3}}},
+        KeyByKeyCase{"CtrlH",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x08", "12 ", 3}}},
+        KeyByKeyCase{
+            "Left",
+            {},
+            "12 34",
+            {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x1b[D", "12 34", 3}}},
+        KeyByKeyCase{"Right",
+                     {},
+                     "12 34",
+                     {{"\x01", "12 34", 0},
+                      {"\x1b", "12 34", 0},
+                      {no_key_for_a_while, "12 34", 0},
+                      {"\x1b[C", "12 34", 2}}},
+        // Pauses make no difference; the letter's Alt key is taken once.
+        KeyByKeyCase{"BAfterLongPauses",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5},
+                      {no_key_for_a_while, "12 34", 5},
+                      {no_key_for_a_while, "12 34", 5},
+                      {"b", "12 34", 3},
+                      {"b", "12 b34", 4}}},
+        // The last Escape pressed alone counts.
+        KeyByKeyCase{"BAfterEscapeAloneTwice",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5},
+                      {no_key_for_a_while, "12 34", 5},
+                      {"\x1b", "12 34", 5},
+                      {no_key_for_a_while, "12 34", 5},
+                      {"b", "12 34", 3}}},
+        // Other keys act as themselves.
+        KeyByKeyCase{"X",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"x", "12 34x", 6}}},
+        KeyByKeyCase{
+            "CtrlB",
+            {},
+            "12 34",
+            {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x02", "12 34", 4}}},
+        KeyByKeyCase{
+            "Home",
+            {},
+            "12 34",
+            {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x1b[H", "12 34", 0}}},
+        KeyByKeyCase{"Up",
+                     {"6"},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\x1b[A", "6", 1}}},
+        KeyByKeyCase{"Enter",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"\r", "12 34", 0}}},
+        // Escape twice is no Escape alone.
+        KeyByKeyCase{
+            "BAfterEscapeTwice",
+            {},
+            "12 34",
+            {{"\x1b\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"b", "12 34b", 6}}},
+        // Escape alone ends a search, and takes the line found; the key after it acts as itself.
+        KeyByKeyCase{"BAfterEscapeEndsASearch",
+                     {"345"},
+                     "",
+                     {{ctrl_r, "(reverse-i-search)'':", 22},
+                      {"3", "(reverse-i-search)'3': 345", 23},
+                      {"\x1b", "(reverse-i-search)'3': 345", 23},
+                      {no_key_for_a_while, "345", 0},
+                      {"b", "b345", 1}}}),
+    key_by_key_name);
+
+// st's Delete is ESC [ P; its Ctrl-Delete, ESC [ M, begins an X10 mouse report, which is one
+// only when the report's three bytes come with it.
+INSTANTIATE_TEST_SUITE_P(
+    StsKeys, KeyByKey,
+    testing::Values(
+        KeyByKeyCase{
+            "Delete", {}, "123", {{"\x01", "123", 0}, {"\x1b[P", "23", 0}, {"\x1b[P", "3", 0}}},
+        KeyByKeyCase{"CtrlDeleteThenKeys",
+                     {},
+                     "12",
+                     {{"\x1b[M", "12", 2},
+                      {no_key_for_a_while, "12", 2},
+                      {"3", "123", 3},
+                      {"4", "1234", 4},
+                      {"5", "12345", 5},
+                      {"\x02", "12345", 4}}},
+        KeyByKeyCase{"AMouseReport", {}, "12", {{"\x1b[M !!", "12", 2}, {"3", "123", 3}}},
+        KeyByKeyCase{"AMouseReportCutShort",
+                     {},
+                     "12",
+                     {{"\x1b[M !", "12", 2}, {no_key_for_a_while, "12", 2}, {"3", "123", 3}}}),
+    key_by_key_name);
+
+// The editor's own rules, where it differs from readline on purpose (the README lists them).
+INSTANTIATE_TEST_SUITE_P(
+    OwnRules, KeyByKey,
+    testing::Values(
+        // A run of deletes goes on through one that deletes nothing (readline ends it there,
+        // and Ctrl-Y puts back " ").
+        KeyByKeyCase{"ARunOfDeletesGoesOnThroughOneOfNothing",
+                     {},
+                     "b ",
+                     {{"\x01", "b ", 0},
+                      {"\x1b"
+                       "d",
+                       " ", 0},
+                      {"\x17", " ", 0},
+                      {"\x1b"
+                       "d",
+                       "", 0},
+                      {"\x19", "b ", 2}}},
+        // Undo puts the cursor back where it stood before the change (readline: after what
+        // the undo put back, or where what it took out began).
+        KeyByKeyCase{
+            "UndoPutsTheCursorBackWhereItWas", {}, "12", {{"\x14", "21", 2}, {"\x1f", "12", 2}}},
+        KeyByKeyCase{"UndoOfCtrlKPutsTheCursorBackWhereItWas",
+                     {},
+                     "123",
+                     {{"\x02", "123", 2},
+                      {"\x02", "123", 1},
+                      {"\x0b", "1", 1},
+                      {"\x01", "1", 0},
+                      {"\x1f", "123", 1}}},
+        // Characters are undone together only when typed one right after another (readline
+        // joins a character typed where the last insertion ended, whatever came between).
+        KeyByKeyCase{"AKeyBetweenCharactersPartsTheirUndo",
+                     {},
+                     "2",
+                     {{"\x04", "2", 1}, {"3", "23", 2}, {"\x1f", "2", 1}, {"\x1f", "", 0}}},
+        KeyByKeyCase{"AMoveThereAndBackPartsTheirUndo",
+                     {},
+                     "1",
+                     {{"\x02", "1", 0}, {"\x06", "1", 1}, {"2", "12", 2}, {"\x1f", "1", 1}}},
+        // However long a run of typing, one undo takes it all (readline: 20 characters a step).
+        KeyByKeyCase{
+            "ALongRunOfTypingIsUndoneAtOnce", {}, "123456789012345678901", {{"\x1f", "", 0}}},
+        // Backspace down to an empty search text gives back the line as before the search,
+        // and Enter enters it (readline fails, showing the line found last, and enters that).
+        KeyByKeyCase{"BackspaceToAnEmptySearchGivesBackTheLine",
+                     {"345"},
+                     "5",
+                     {{ctrl_r, "(reverse-i-search)'': 5", 23},
+                      {"3", "(reverse-i-search)'3': 345", 23},
+                      {"\x7f", "(reverse-i-search)'': 5", 23},
+                      {"\r", "5", 0}}},
+        // Backspace after a failed search finds the shorter text anew from the newest answer,
+        // as it found it when typed (readline goes on from the older match it had reached).
+        KeyByKeyCase{"BackspaceAfterAFailedSearchFindsFromTheNewest",
+                     {"31", "34"},
+                     "",
+                     {{ctrl_r, "(reverse-i-search)'':", 22},
+                      {"3", "(reverse-i-search)'3': 34", 23},
+                      {ctrl_r, "(reverse-i-search)'3': 31", 23},
+                      {"9", "(failed reverse-i-search)'39': 31", 31},
+                      {"\x7f", "(reverse-i-search)'3': 34", 23}}},
+        // An edit to a recalled answer, left without entering it, is gone at the next line:
+        // the history shows answers as entered (readline keeps the edit).
+        KeyByKeyCase{"AnEditToARecalledAnswerIsNotKept",
+                     {"6", "7"},
+                     "",
+                     {{"\x10", "7", 1},
+                      {"\x7f", "", 0},
+                      {"8", "8", 1},
+                      {"\x0e", "", 0},
+                      {"5", "5", 1},
+                      {"\r", "5", 0},
+                      {"\x10", "5", 1},
+                      {"\x10", "7", 1},
+                      {"\x10", "6", 1}}}),
+    key_by_key_name);
+
+// A terminal sends a mouse report whole, so its bytes are waited for only briefly: keys typed
+// after st's Ctrl-Delete, which sends its start alone, are taken as typed.
+TEST(KeyPatience, TheRestOfAMouseReportIsWaitedForOnlyBriefly) {
+  EditorOnScreen terminal;
+  terminal.type("12\x1b");
+  EXPECT_TRUE(terminal.editor().in_key());
+  EXPECT_EQ(terminal.editor().key_patience(), LineEditor::key_patience_milliseconds);
+  terminal.type("[M");
+  EXPECT_TRUE(terminal.editor().in_key());
+  EXPECT_LE(terminal.editor().key_patience(), 10);
+  terminal.type(" !!");
+  EXPECT_FALSE(terminal.editor().in_key());
+  // After Escape pressed alone, the key after it is waited for without end.
+  terminal.type("\x1b");
+  terminal.pause();
+  EXPECT_FALSE(terminal.editor().in_key());
 }
 
 }  // namespace

@@ -873,4 +873,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  0}),
     session_name);
 
+// For terminals whose Alt sends no Escape: Escape pressed alone, then a letter, however long
+// after, is Alt with it.
+TEST_F(InATerminal, EscapeThenAPauseLongerThanTheKeyPatienceThenBMovesBackAWord) {
+  Terminal terminal;
+  ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
+  terminal.type("\x1b");
+  usleep(500000);  // ten times the wait for the rest of a key
+  terminal.type("b");
+  terminal.read_until_quiet();
+  EXPECT_EQ(terminal.screen().row(terminal.screen().cursor_row()), "12");
+  EXPECT_EQ(terminal.screen().cursor_column(), 0);
+  terminal.type("5\r7\r");
+  ASSERT_TRUE(terminal.wait_for("512 * 7 = 3584\n" + menu));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.exit_status(), 0);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@ void HistorySearch::start(std::size_t entry, std::size_t at) {
   start_entry_ = entry_ = entry;
   start_at_ = at_ = at;
   failed_ = false;
+  found_ = false;
 }
 
 void HistorySearch::extend(std::string_view character, const std::vector<std::string>& lines) {
@@ -23,6 +24,7 @@ void HistorySearch::shorten(const std::vector<std::string>& lines) {
   entry_ = start_entry_;
   at_ = start_at_;
   failed_ = false;
+  found_ = false;
   if (!text_.empty()) find(lines, start_entry_, start_at_);
 }
 
@@ -44,11 +46,14 @@ void HistorySearch::find_older(const std::vector<std::string>& lines) {
 void HistorySearch::find(const std::vector<std::string>& lines, std::size_t entry,
                          std::size_t before) {
   for (std::size_t line = entry + 1; line-- > 0; before = std::string::npos) {
+    // A repeat of the line shown would look as if the search had not moved.
+    if (found_ && line != entry_ && lines[line] == lines[entry_]) continue;
     const std::size_t found = lines[line].rfind(text_, before);
     if (found != std::string::npos) {
       entry_ = line;
       at_ = found;
       failed_ = false;
+      found_ = true;
       return;
     }
   }

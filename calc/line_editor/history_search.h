@@ -20,7 +20,8 @@ class HistorySearch {
   /// Takes the last character off the text searched for, and finds it anew from the start.
   void shorten(const std::vector<std::string>& lines);
 
-  /// Finds the next older match; on an empty text, the text of the search before.
+  /// Finds the next older match, passing over lines that are the same as the match shown; on an
+  /// empty text, the text of the search before.
   void find_older(const std::vector<std::string>& lines);
 
   /// The line of the match, or the line the search began at while there is none.
@@ -32,8 +33,9 @@ class HistorySearch {
   std::string prompt() const;
 
  private:
-  // Finds the text at or before byte `before` of line `entry`, else in an older line; keeps the
-  // match found so far, and notes the failure, when there is none.
+  // Finds the text at or before byte `before` of line `entry`, else in an older line that is not
+  // the same as the match shown; keeps the match found so far, and notes the failure, when there
+  // is none.
   void find(const std::vector<std::string>& lines, std::size_t entry, std::size_t before);
 
   std::string text_;
@@ -43,6 +45,7 @@ class HistorySearch {
   std::size_t entry_ = 0;
   std::size_t at_ = 0;
   bool failed_ = false;
+  bool found_ = false;  // entry_ and at_ are a match, not where the search began
 };
 
 }  // namespace calc

@@ -107,6 +107,12 @@ std::optional<Key> cursor_key(unsigned char final_byte) {
   }
 }
 
+// After ESC [ without parameters: the cursor keys, and st's Delete.
+std::optional<Key> control_sequence_key(unsigned char final_byte) {
+  if (final_byte == 'P') return action(KeyAction::delete_under);
+  return cursor_key(final_byte);
+}
+
 // After ESC O: the cursor keys, and rxvt's Ctrl-Right and Ctrl-Left.
 std::optional<Key> single_shift_key(unsigned char final_byte) {
   if (final_byte == 'c') return action(KeyAction::word_right);
@@ -150,6 +156,9 @@ void KeyReader::take(char byte) {
     case State::escape:
       take_in_escape(value);
       return;
+    case State::after_lone_escape:
+      take_after_lone_escape(value);
+      return;
     case State::control_sequence:
       take_in_control_sequence(value);
       return;
@@ -177,13 +186,26 @@ std::optional<Key> KeyReader::next_key() {
 }
 
 void KeyReader::pause() {
+  if (state_ == State::after_lone_escape) return;  // the key after it may come at any time
   if (state_ == State::character && !with_alt_) add_bytes_as_typed();
-  if (state_ == State::escape) add(KeyAction::escape);
+  if (state_ == State::escape) {
+    add(KeyAction::escape);
+    // Escape twice is no lone Escape: the key after it acts as itself.
+    if (!with_alt_) {
+      state_ = State::after_lone_escape;
+      return;
+    }
+  }
   state_ = State::ground;
+}
+
+void KeyReader::end_escape() {
+  if (state_ == State::after_lone_escape) state_ = State::ground;
 }
 
 void KeyReader::take_in_ground(unsigned char byte) {
   with_alt_ = false;
+  after_lone_escape_ = false;
   if (byte == escape) {
     state_ = State::escape;
     return;
@@ -217,6 +239,20 @@ void KeyReader::take_in_escape(unsigned char byte) {
     state_ = State::ground;
     add_if(alt_key(byte));
   }
+}
+
+// Escape pressed alone, then a key: the Alt key when it has an Alt binding, as terminals whose Alt
+// sends no Escape need; otherwise the key itself.
+void KeyReader::take_after_lone_escape(unsigned char byte) {
+  state_ = State::ground;
+  const std::optional<Key> alt = alt_key(byte);
+  if (alt) {
+    add_if(alt);
+    return;
+  }
+  take_in_ground(byte);
+  // A key's own sequence: Left and Right are then Alt-Left and Alt-Right.
+  if (state_ == State::escape) after_lone_escape_ = true;
 }
 
 void KeyReader::take_in_control_sequence(unsigned char byte) {
@@ -265,6 +301,8 @@ void KeyReader::take_in_single_shift(unsigned char byte) {
   state_ = State::ground;
   if (!is_final(byte)) {
     take_in_ground(byte);
+  } else if (parameters_.empty() && after_lone_escape_ && word_key(byte)) {
+    add_if(word_key(byte));
   } else if (parameters_.empty() && !with_alt_) {
     add_if(single_shift_key(byte));
   }
@@ -305,13 +343,15 @@ bool KeyReader::begin_character(unsigned char byte) {
 
 void KeyReader::end_control_sequence(unsigned char final_byte) {
   if (unusual_) return;
-  if (with_alt_) {
-    // Alt-Left and Alt-Right, ESC before the key's own sequence, move by word.
-    if (parameters_.empty()) add_if(word_key(final_byte));
+  // Alt-Left and Alt-Right, ESC before the key's own sequence, move by word; so do Left and
+  // Right after Escape pressed alone.
+  if (parameters_.empty() && (with_alt_ || after_lone_escape_) && word_key(final_byte)) {
+    add_if(word_key(final_byte));
     return;
   }
+  if (with_alt_) return;
   if (parameters_.empty()) {
-    add_if(cursor_key(final_byte));
+    add_if(control_sequence_key(final_byte));
     return;
   }
   if (parameters_ == "1;5" || parameters_ == "5") {

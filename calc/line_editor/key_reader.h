@@ -33,7 +33,7 @@ enum class KeyAction {
   search_backward,            ///< Ctrl-R
   cancel,                     ///< Ctrl-G
   clear_screen,               ///< Ctrl-L
-  escape,                     ///< Escape pressed alone
+  escape,                     ///< Escape pressed alone, known by the pause after it
 };
 
 /// A key: its action, and for `insert` the character's bytes: one UTF-8 character, or one
@@ -46,7 +46,9 @@ struct Key {
 /// Turns the bytes a terminal sends into keys, a byte at a time, since a key's bytes may come
 /// in separate reads. The sequences that terminals send for keys are taken whole, so that no
 /// byte of one reaches the line, and so are Alt combinations and control keys without an
-/// action. A byte that begins no UTF-8 character is a key of its own.
+/// action. A byte that begins no UTF-8 character is a key of its own. After Escape pressed
+/// alone, a key that has an Alt binding is that Alt key, however long after it comes, for
+/// terminals whose Alt sends no Escape.
 class KeyReader {
  public:
   /// Takes the next byte.
@@ -55,12 +57,20 @@ class KeyReader {
   /// The next key that the bytes taken complete, oldest first; nothing when none is ready.
   std::optional<Key> next_key();
 
-  /// Whether a key's bytes have begun and not yet ended.
-  bool in_key() const { return state_ != State::ground; }
+  /// Whether a key's bytes have begun and not yet ended: the rest is waited for only so long.
+  bool in_key() const { return state_ != State::ground && state_ != State::after_lone_escape; }
+
+  /// Whether the bytes of an X10 mouse report are awaited, which a terminal sends with its
+  /// start, all at once.
+  bool in_mouse_report() const { return state_ == State::mouse_report; }
 
   /// No byte came for a while, so the key begun is all there is: Escape pressed alone, or
-  /// bytes that begin no UTF-8 character.
+  /// bytes that begin no UTF-8 character. A sequence cut short is dropped.
   void pause();
+
+  /// The Escape pressed alone has done its work (it ended a search): the key after it acts as
+  /// itself.
+  void end_escape();
 
   /// Whether a bracketed paste has begun and not yet ended.
   bool in_paste() const { return in_paste_; }
@@ -68,17 +78,19 @@ class KeyReader {
  private:
   enum class State {
     ground,
-    control_x,         // after Ctrl-X, which begins two-key commands
-    escape,            // after ESC
-    control_sequence,  // after ESC [
-    single_shift,      // after ESC O
-    linux_function,    // after ESC [ [, the Linux console's F1 to F5
-    mouse_report,      // after ESC [ M, the three bytes of an X10 mouse report
-    character,         // within a UTF-8 character
+    control_x,          // after Ctrl-X, which begins two-key commands
+    escape,             // after ESC
+    after_lone_escape,  // after ESC and a pause: Escape pressed alone
+    control_sequence,   // after ESC [
+    single_shift,       // after ESC O
+    linux_function,     // after ESC [ [, the Linux console's F1 to F5
+    mouse_report,       // after ESC [ M, the three bytes of an X10 mouse report
+    character,          // within a UTF-8 character
   };
 
   void take_in_ground(unsigned char byte);
   void take_in_escape(unsigned char byte);
+  void take_after_lone_escape(unsigned char byte);
   void take_in_control_sequence(unsigned char byte);
   void take_in_single_shift(unsigned char byte);
   void take_in_character(unsigned char byte);
@@ -90,11 +102,12 @@ class KeyReader {
   void add_bytes_as_typed();
 
   State state_ = State::ground;
-  bool with_alt_ = false;      // the key being read came after an Escape: an Alt combination
-  std::string parameters_;     // a sequence's parameter bytes, only the first few
-  bool unusual_ = false;       // a sequence with intermediate bytes or long parameters
-  std::size_t remaining_ = 0;  // bytes still to come of a mouse report or a UTF-8 character
-  std::string character_;      // the bytes of a UTF-8 character so far
+  bool with_alt_ = false;           // the key being read came after an Escape: an Alt combination
+  bool after_lone_escape_ = false;  // the key being read came after Escape pressed alone
+  std::string parameters_;          // a sequence's parameter bytes, only the first few
+  bool unusual_ = false;            // a sequence with intermediate bytes or long parameters
+  std::size_t remaining_ = 0;       // bytes still to come of a mouse report or a UTF-8 character
+  std::string character_;           // the bytes of a UTF-8 character so far
   char32_t code_point_ = 0;
   bool in_paste_ = false;
   std::deque<Key> ready_;

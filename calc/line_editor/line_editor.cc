@@ -65,6 +65,7 @@ void LineEditor::start_line(int width, Question question, std::string_view asked
   cursor_ = 0;
   state_ = LineState::editing;
   action_ = previous_action_ = KeyAction::enter;
+  killing_ = false;
   searching_ = false;
   row_.start(width);
 }
@@ -92,6 +93,7 @@ LineState LineEditor::act_on_keys() {
     const std::optional<Key> key = keys_.next_key();
     if (!key) break;
     action_ = key->action;
+    if (!is_kill(action_)) killing_ = false;
     if (searching_) {
       act_in_search(*key);
     } else {
@@ -205,6 +207,8 @@ void LineEditor::act_in_search(const Key& key) {
       clear_screen();
       return;
     case KeyAction::escape:
+      // Escape ends the search, and the key after it is no Alt key.
+      keys_.end_escape();
       end_search(search_.entry(), search_.at());
       return;
     default:
@@ -259,10 +263,13 @@ void LineEditor::erase(std::size_t from, std::size_t to) {
 }
 
 // Deletes, keeping what went for Ctrl-Y: after another such delete, with what that one took,
-// before it or after as the text lay.
+// before it or after as the text lay. One that finds nothing to delete leaves what Ctrl-Y puts
+// back as it was, and a run of them goes on through it.
 void LineEditor::kill(std::size_t from, std::size_t to) {
+  if (from == to) return;
   const std::string piece = line().substr(from, to - from);
-  if (!is_kill(previous_action_)) killed_.clear();
+  if (!killing_) killed_.clear();
+  killing_ = true;
   if (from < cursor_) {
     killed_.insert(0, piece);
   } else {

@@ -45,6 +45,10 @@ class LineEditor {
   /// key's bytes together, so a pause this long means an Escape pressed alone, or bytes that
   /// begin no UTF-8 character.
   static constexpr int key_patience_milliseconds = 50;
+  /// How long the rest of an X10 mouse report is waited for once ESC [ M has come. A terminal
+  /// sends a report whole; st sends ESC [ M alone for Ctrl-Delete, and the keys after it are
+  /// typed later than this.
+  static constexpr int mouse_report_patience_milliseconds = 5;
 
   /// Begins an empty line at the start of an empty screen row `width` columns wide, in answer
   /// to `question`; `asked` is what the program wrote since the line before, which Ctrl-L draws
@@ -57,8 +61,12 @@ class LineEditor {
   /// Whether a key's bytes have begun and not ended: the rest is waited for only so long.
   bool in_key() const { return keys_.in_key(); }
 
-  /// Tells that no byte came for `key_patience_milliseconds`: the key begun is taken as it
-  /// stands.
+  /// How long the rest of the key begun is waited for, in milliseconds.
+  int key_patience() const {
+    return keys_.in_mouse_report() ? mouse_report_patience_milliseconds : key_patience_milliseconds;
+  }
+
+  /// Tells that no byte came for `key_patience()`: the key begun is taken as it stands.
   LineState pause();
 
   /// Whether a bracketed paste has begun and not ended.
@@ -129,6 +137,7 @@ class LineEditor {
   KeyAction action_ = KeyAction::enter;           // the key acted on
   KeyAction previous_action_ = KeyAction::enter;  // the one before it
   std::string killed_;                            // what Ctrl-Y puts back
+  bool killing_ = false;  // a run of deletes has taken text, which the next one adds to
 
   bool searching_ = false;
   HistorySearch search_;

@@ -246,7 +246,6 @@ Wait wait_for_key(int input, const timespec* timeout, const sigset_t& mask) {
 }
 
 constexpr timespec no_time{0, 0};
-constexpr timespec key_patience{0, LineEditor::key_patience_milliseconds * 1000000L};
 // How long the rest of a paste is waited for once the program has read its last line.
 constexpr timespec paste_patience{0, 200000000L};
 
@@ -372,6 +371,7 @@ long TerminalSource::edit_line(char* bytes, std::size_t size, const sigset_t& wa
     Wait wait = wait_for_key(input_, &no_time, waiting);
     if (wait == Wait::timed_out) {
       write_all(output_, editor_.screen_update());
+      const timespec key_patience{0, editor_.key_patience() * 1000000L};
       wait = wait_for_key(input_, editor_.in_key() ? &key_patience : nullptr, waiting);
     }
     if (wait == Wait::timed_out) {
