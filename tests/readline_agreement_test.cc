@@ -260,7 +260,19 @@ class TypedProgram {
 };
 
 // The key families, for the rules that set some apart.
-enum class Family { character, move, deletion, kill, yank, transpose, clear, undo, history, enter };
+enum class Family {
+  character,
+  move,
+  deletion,
+  kill,
+  yank,
+  transpose,
+  clear,
+  undo,
+  history,
+  escape,
+  enter
+};
 
 struct Key {
   std::string_view name;
@@ -318,6 +330,7 @@ constexpr std::array keys = {
     Key{"Ctrl-N", "\x0e", Family::history},
     Key{"Ctrl-R", "\x12", Family::history},
     Key{"Ctrl-G", "\x07", Family::history},
+    Key{"Escape", "\x1b", Family::escape},
     Key{"Enter", "\r", Family::enter},
 };
 
@@ -379,12 +392,15 @@ class SideBySide {
   bool enter_history(const std::vector<Key>& sequence) {
     for (const Key& key : sequence) {
       if (!type_to_both(key)) return false;
-      if (key.family == Family::enter && !at_number(calculator_.screen().text()) &&
-          !(calculator_.type("3\r") && calculator_.wait_until_answered())) {
-        return false;
-      }
+      if (key.family == Family::enter && !back_at_a_number()) return false;
     }
     return true;
+  }
+
+  // After a line is entered, brings the calculator back to a number from its menu.
+  bool back_at_a_number() {
+    return at_number(calculator_.screen().text()) ||
+           (calculator_.type("3\r") && calculator_.wait_until_answered());
   }
 
   // Types a key into both and waits until both have answered it. The calculator may end at
@@ -420,7 +436,7 @@ struct Typing {
   bool stopped = false;    // at a difference that is one of the calculator's own rules
 };
 
-// Types `sequence` into both, comparing after every key, then Enter and the line handed on.
+// Types `sequence` into both, comparing after every key, and the line handed on at each Enter.
 // When `own_rules_apart` holds, a sequence's comparison stops where the calculator's own rules
 // make it differ: one that holds a key the generator cannot see the effect of must not.
 Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool own_rules_apart) {
@@ -457,7 +473,14 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       }
       const std::string calculator_line = "<" + both.calculator().screen().row(line_row) + ">";
       if (bash_line != calculator_line) differs("the line handed on", bash_line, calculator_line);
-      return typing;
+      if (&key == &sequence.back() || !typing.difference.empty()) return typing;
+      if (!both.back_at_a_number()) {
+        typing.difference = both.failure() + "\n  keys: " + shown;
+        return typing;
+      }
+      calculator_row = both.calculator().row_with_cursor();
+      last = nullptr;
+      continue;
     }
     const std::string bash_row = as_calculator_quotes(both.bash().row_with_cursor());
     // Rule: a kill that deletes nothing inside a run of kills leaves the run going, where
@@ -616,6 +639,12 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"SwapsAtTheEnd", {}, {"12", "Ctrl-T", "Ctrl-T", "3", "Ctrl-T"}},
         Picked{"SwapsInside", {}, {"123", "Home", "Ctrl-T", "Right", "Ctrl-T", "Ctrl-T"}},
         Picked{"SwapsNothingAlone", {}, {"1", "Ctrl-T", "Home", "Ctrl-T"}},
+        // Escape then a key with an Alt binding is that Alt key, whatever came between; another
+        // key after Escape is readline's numeric argument, and the calculator's own key.
+        Picked{"EscapeThenAKeyIsAlt",
+               {},
+               {"12 34 5", "Escape", "b", "Escape", "b", "Escape", "f", "Escape", "Backspace",
+                "Escape", "d", "Ctrl-Y"}},
         Picked{"ClearsTheScreen", {}, {"12 34", "Left", "Ctrl-L", "5", "Ctrl-L"}},
         // Undo only where readline puts the cursor where the calculator does and takes out
         // the same: after typing at the end, after deletes back from the end, and a character
@@ -650,6 +679,56 @@ INSTANTIATE_TEST_SUITE_P(
                {"4", "Enter", "5", "Enter", "4", "Enter"},
                {"Ctrl-R", "4", "Ctrl-R"}}));
 
+// The calculator's own rules, where it differs from readline on purpose: each row is typed as
+// above and must differ, first after the key given, so that the rules kept out of the rows
+// above and of the random sequences are known to be the only differences.
+struct OwnRule {
+  Picked keys;
+  std::string_view first_difference;  // the key after which the rows first differ
+};
+
+void PrintTo(const OwnRule& rule, std::ostream* out) {
+  *out << rule.keys.name;
+}
+
+class OwnRules : public AgainstReadline, public testing::WithParamInterface<OwnRule> {};
+
+TEST_P(OwnRules, DifferFromReadlineAsTheyShould) {
+  SideBySide both(bash_, inputrc_path_);
+  ASSERT_TRUE(both.begin()) << both.failure();
+  ASSERT_TRUE(both.enter_history(sequence_of(GetParam().keys.history))) << both.failure();
+  std::vector<Key> sequence = sequence_of(GetParam().keys.keys);
+  sequence.push_back(keys_of("Enter").front());
+  const Typing typing = type_and_compare(both, sequence, false);
+  EXPECT_TRUE(
+      typing.difference.starts_with("after " + std::string(GetParam().first_difference) + "\n"))
+      << typing.difference;
+}
+
+const std::vector<std::string_view> answers_with_threes = {"31",    "Enter", "32",
+                                                           "Enter", "4",     "Enter"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kept, OwnRules,
+    testing::Values(
+        // A kill that deletes nothing inside a run of kills leaves the run going.
+        OwnRule{{"AKillOfNothingInARun", {}, {"b ", "Home", "Alt-D", "Ctrl-W", "Alt-D", "Ctrl-Y"}},
+                "Ctrl-Y"},
+        // After an undo the cursor stands where it stood before the change.
+        OwnRule{{"CursorAfterUndo", {}, {"12", "Ctrl-T", "Ctrl-_"}}, "Ctrl-_"},
+        // Characters typed one after another are one undo, and nothing else joins them.
+        OwnRule{{"WhatOneUndoTakesOut", {}, {"2", "Ctrl-D", "3", "Ctrl-_"}}, "Ctrl-_"},
+        OwnRule{{"ALongTypingRun", {}, {"123456789012345678901", "Ctrl-_"}}, "Ctrl-_"},
+        // Backspace in a search goes back to what the shorter text found.
+        OwnRule{{"SearchTextEmptied", answers, {"Ctrl-R", "4", "Backspace"}}, "Backspace"},
+        OwnRule{{"SearchFailedThenShortened",
+                 answers_with_threes,
+                 {"Ctrl-R", "3", "Ctrl-R", "9", "Backspace"}},
+                "Backspace"},
+        // The history shows only what was entered.
+        OwnRule{{"AnEditedAnswerLeft", answers, {"Up", "Backspace", "Up", "Enter", "Up", "Up"}},
+                "Up"}));
+
 // Random sequences of the keys whose effect shows on the row, from a fixed seed. Kept out:
 // undo (where the cursor goes after one and what one takes out are the calculator's own
 // rules), the history and its search (its Backspace and an edited answer are), and a kill that
@@ -663,7 +742,7 @@ TEST_P(RandomKeys, ActAsInReadline) {
   std::vector<Key> alphabet;
   for (const Key& key : keys) {
     if (key.family != Family::undo && key.family != Family::history &&
-        key.family != Family::enter) {
+        key.family != Family::escape && key.family != Family::enter) {
       alphabet.push_back(key);
     }
   }
