@@ -15,7 +15,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,7 +107,7 @@ std::string found_bash() {
   const char* path = getenv("PATH");
   std::istringstream folders(path == nullptr ? "/usr/bin:/bin" : path);
   for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string program = (folder.empty() ? std::string(".") : folder) + "/bash";
+    std::string program = (folder.empty() ? std::string(".") : folder) + "/bash";
     if (access(program.c_str(), X_OK) == 0) return program;
   }
   return {};
@@ -349,21 +348,22 @@ std::vector<Key> keys_of(std::string_view word) {
   return typed;
 }
 
+std::string name_of(const Key& key) {
+  return key.family == Family::character ? "'" + std::string(key.name) + "'"
+                                         : std::string(key.name);
+}
+
 std::string names(const std::vector<Key>& sequence) {
   std::string text;
-  for (const Key& key : sequence) {
-    if (!text.empty()) text += ", ";
-    text += key.family == Family::character ? "'" + std::string(key.name) + "'" : key.name;
-  }
+  for (const Key& key : sequence) text += (text.empty() ? "" : ", ") + name_of(key);
   return text;
 }
 
 // readline quotes the search text as `TEXT', the calculator as 'TEXT'.
 std::string as_calculator_quotes(std::string row) {
-  for (const std::string_view search : {"reverse-i-search)`"}) {
-    const std::size_t at = row.find(search);
-    if (at != std::string::npos) row[at + search.size() - 1] = '\'';
-  }
+  constexpr std::string_view search = "reverse-i-search)`";
+  const std::size_t at = row.find(search);
+  if (at != std::string::npos) row[at + search.size() - 1] = '\'';
   return row;
 }
 
@@ -433,12 +433,12 @@ class SideBySide {
 // How far one sequence agreed.
 struct Typing {
   std::string difference;  // empty when they agreed to the end
-  bool stopped = false;    // at a difference that is one of the calculator's own rules
+  bool stopped = false;    // where one of the calculator's own rules began to matter
 };
 
 // Types `sequence` into both, comparing after every key, and the line handed on at each Enter.
-// When `own_rules_apart` holds, a sequence's comparison stops where the calculator's own rules
-// make it differ: one that holds a key the generator cannot see the effect of must not.
+// When `own_rules_apart` holds, as for random sequences, the comparison stops where one of the
+// calculator's own rules begins to matter and the two may rightly part.
 Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool own_rules_apart) {
   Typing typing;
   std::string calculator_row = both.calculator().row_with_cursor();
@@ -453,8 +453,7 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
   for (const Key& key : sequence) {
     // Ctrl-D on an empty line ends the input, in both; random sequences leave it out there.
     if (key.name == "Ctrl-D" && both.calculator().row().empty()) continue;
-    if (!shown.empty()) shown += ", ";
-    shown += key.family == Family::character ? "'" + std::string(key.name) + "'" : key.name;
+    shown += (shown.empty() ? "" : ", ") + name_of(key);
     const int line_row = both.calculator().screen().cursor_row();
     if (!both.type_to_both(key)) {
       typing.difference = both.failure() + "\n  keys: " + shown;
@@ -572,9 +571,10 @@ TEST_P(PickedKeys, ActAsInReadline) {
 
 const std::vector<std::string_view> answers = {"345", "Enter", "12", "Enter", "4", "Enter"};
 
-// Each of the seven rules where the calculator differs from readline on purpose is kept out:
-// undo only after changes where both put the cursor in the same place and take out the same
-// text, and neither Backspace in a search nor an edited answer left for another.
+// Each of the seven rules where the calculator differs from readline on purpose is kept out
+// (they have rows of their own, OwnRules below): undo only after changes where both put the
+// cursor in the same place and take out the same text, no Backspace in a search, no edited
+// answer left for another, and no kill that deletes nothing inside a run of kills.
 INSTANTIATE_TEST_SUITE_P(
     Moves, PickedKeys,
     testing::Values(
@@ -639,8 +639,9 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"SwapsAtTheEnd", {}, {"12", "Ctrl-T", "Ctrl-T", "3", "Ctrl-T"}},
         Picked{"SwapsInside", {}, {"123", "Home", "Ctrl-T", "Right", "Ctrl-T", "Ctrl-T"}},
         Picked{"SwapsNothingAlone", {}, {"1", "Ctrl-T", "Home", "Ctrl-T"}},
-        // Escape then a key with an Alt binding is that Alt key, whatever came between; another
-        // key after Escape is readline's numeric argument, and the calculator's own key.
+        // Escape then a key with an Alt binding is that Alt key, however soon it comes: the
+        // calculator's wait for the rest of a key, which the test does not wait out, does not
+        // matter. Another key after Escape is readline's numeric argument, and not compared.
         Picked{"EscapeThenAKeyIsAlt",
                {},
                {"12 34 5", "Escape", "b", "Escape", "b", "Escape", "f", "Escape", "Backspace",
@@ -729,10 +730,14 @@ INSTANTIATE_TEST_SUITE_P(
         OwnRule{{"AnEditedAnswerLeft", answers, {"Up", "Backspace", "Up", "Enter", "Up", "Up"}},
                 "Up"}));
 
-// Random sequences of the keys whose effect shows on the row, from a fixed seed. Kept out:
-// undo (where the cursor goes after one and what one takes out are the calculator's own
-// rules), the history and its search (its Backspace and an edited answer are), and a kill that
-// deletes nothing right after a kill (below).
+// Random sequences from a fixed seed, of every key but these, each kept out for the calculator's
+// own rules (the rows of OwnRules above):
+// - undo: the cursor after an undo, what one undo takes out, long typing runs;
+// - the history and Ctrl-R: Backspace in a search, emptied or after a failed search, and an
+//   edited answer left for another (Escape, also kept out, is readline's numeric argument
+//   before most keys);
+// - and, in type_and_compare, the rest of a sequence after a kill that deletes nothing right
+//   after a kill: such a kill inside a run of kills.
 class RandomKeys : public AgainstReadline, public testing::WithParamInterface<int> {};
 
 constexpr int random_batches = 6;
