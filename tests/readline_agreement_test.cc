@@ -557,9 +557,9 @@ std::vector<Key> sequence_of(const std::vector<std::string_view>& words) {
   return sequence;
 }
 
-class PickedKeys : public AgainstReadline, public testing::WithParamInterface<Picked> {};
+class BesideReadlinePicked : public AgainstReadline, public testing::WithParamInterface<Picked> {};
 
-TEST_P(PickedKeys, ActAsInReadline) {
+TEST_P(BesideReadlinePicked, ActAsInReadline) {
   SideBySide both(bash_, inputrc_path_);
   ASSERT_TRUE(both.begin()) << both.failure();
   ASSERT_TRUE(both.enter_history(sequence_of(GetParam().history))) << both.failure();
@@ -572,11 +572,11 @@ TEST_P(PickedKeys, ActAsInReadline) {
 const std::vector<std::string_view> answers = {"345", "Enter", "12", "Enter", "4", "Enter"};
 
 // Each of the seven rules where the calculator differs from readline on purpose is kept out
-// (they have rows of their own, OwnRules below): undo only after changes where both put the
-// cursor in the same place and take out the same text, no Backspace in a search, no edited
+// (they have rows of their own, BesideReadlineOwnRules below): undo only after changes where both
+// put the cursor in the same place and take out the same text, no Backspace in a search, no edited
 // answer left for another, and no kill that deletes nothing inside a run of kills.
 INSTANTIATE_TEST_SUITE_P(
-    Moves, PickedKeys,
+    Moves, BesideReadlinePicked,
     testing::Values(
         Picked{"CharacterAtATime",
                {},
@@ -593,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Home", "End",         "End"}}));
 
 INSTANTIATE_TEST_SUITE_P(
-    Deletes, PickedKeys,
+    Deletes, BesideReadlinePicked,
     testing::Values(Picked{"CharacterAtATime",
                            {},
                            {"12345", "Left", "Left", "Backspace", "Delete", "Ctrl-H", "Home",
@@ -614,7 +614,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "Ctrl-Y", "Ctrl-Y", "Home", "Ctrl-K", "Ctrl-Y"}}));
 
 INSTANTIATE_TEST_SUITE_P(
-    Yanks, PickedKeys,
+    Yanks, BesideReadlinePicked,
     testing::Values(
         Picked{"ARunOfKillsBackIsOnePiece", {}, {"12 34 56", "Ctrl-W", "Alt-Backspace", "Ctrl-Y"}},
         Picked{"ARunOfKillsOnIsOnePiece", {}, {"12 34 56", "Home", "Alt-D", "Alt-D", "Ctrl-Y"}},
@@ -634,7 +634,7 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"AltDDeletingNothing", {}, {"12 34", "Ctrl-W", "End", "Alt-D", "Ctrl-Y"}}));
 
 INSTANTIATE_TEST_SUITE_P(
-    Others, PickedKeys,
+    Others, BesideReadlinePicked,
     testing::Values(
         Picked{"SwapsAtTheEnd", {}, {"12", "Ctrl-T", "Ctrl-T", "3", "Ctrl-T"}},
         Picked{"SwapsInside", {}, {"123", "Home", "Ctrl-T", "Right", "Ctrl-T", "Ctrl-T"}},
@@ -658,7 +658,7 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"UndoesACharacterTypedInside", {}, {"125", "Left", "0", "Ctrl-X Ctrl-U"}}));
 
 INSTANTIATE_TEST_SUITE_P(
-    History, PickedKeys,
+    History, BesideReadlinePicked,
     testing::Values(
         Picked{"UpAndDown", answers, {"Up", "Up", "Up", "Up", "Down", "Down", "Down", "Down"}},
         Picked{"ControlPAndN", answers, {"Ctrl-P", "Ctrl-P", "Ctrl-N", "Ctrl-P"}},
@@ -692,9 +692,10 @@ void PrintTo(const OwnRule& rule, std::ostream* out) {
   *out << rule.keys.name;
 }
 
-class OwnRules : public AgainstReadline, public testing::WithParamInterface<OwnRule> {};
+class BesideReadlineOwnRules : public AgainstReadline,
+                               public testing::WithParamInterface<OwnRule> {};
 
-TEST_P(OwnRules, DifferFromReadlineAsTheyShould) {
+TEST_P(BesideReadlineOwnRules, DifferFromReadlineAsTheyShould) {
   SideBySide both(bash_, inputrc_path_);
   ASSERT_TRUE(both.begin()) << both.failure();
   ASSERT_TRUE(both.enter_history(sequence_of(GetParam().keys.history))) << both.failure();
@@ -710,7 +711,7 @@ const std::vector<std::string_view> answers_with_threes = {"31",    "Enter", "32
                                                            "Enter", "4",     "Enter"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Kept, OwnRules,
+    Kept, BesideReadlineOwnRules,
     testing::Values(
         // A kill that deletes nothing inside a run of kills leaves the run going.
         OwnRule{{"AKillOfNothingInARun", {}, {"b ", "Home", "Alt-D", "Ctrl-W", "Alt-D", "Ctrl-Y"}},
@@ -731,19 +732,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "Up"}));
 
 // Random sequences from a fixed seed, of every key but these, each kept out for the calculator's
-// own rules (the rows of OwnRules above):
+// own rules (the rows of BesideReadlineOwnRules above):
 // - undo: the cursor after an undo, what one undo takes out, long typing runs;
 // - the history and Ctrl-R: Backspace in a search, emptied or after a failed search, and an
 //   edited answer left for another (Escape, also kept out, is readline's numeric argument
 //   before most keys);
 // - and, in type_and_compare, the rest of a sequence after a kill that deletes nothing right
 //   after a kill: such a kill inside a run of kills.
-class RandomKeys : public AgainstReadline, public testing::WithParamInterface<int> {};
+class BesideReadlineRandom : public AgainstReadline, public testing::WithParamInterface<int> {};
 
 constexpr int random_batches = 6;
 constexpr int sequences_per_batch = 50;
 
-TEST_P(RandomKeys, ActAsInReadline) {
+TEST_P(BesideReadlineRandom, ActAsInReadline) {
   std::vector<Key> alphabet;
   for (const Key& key : keys) {
     if (key.family != Family::undo && key.family != Family::history &&
@@ -780,6 +781,6 @@ TEST_P(RandomKeys, ActAsInReadline) {
             << " stopped at a kill that deleted nothing after a kill\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedSeed, RandomKeys, testing::Range(0, random_batches));
+INSTANTIATE_TEST_SUITE_P(FixedSeed, BesideReadlineRandom, testing::Range(0, random_batches));
 
 }  // namespace
