@@ -9,7 +9,9 @@
 // A terminal screen as far as the calculator draws on it: text, carriage return, line feed,
 // wrapping at the right edge, and the few escape sequences the line editor writes (cursor
 // right and left, erase to the end of the row, cursor home and erase the screen). Whatever else
-// arrives is kept in `unknown`, so that a test can require there was none.
+// arrives is kept in `unknown`, so that a test can require there was none. Backspace and
+// inserting or deleting characters in the row are there for bash's readline, which the tests
+// compare the editor with.
 namespace screen {
 
 class Screen {
@@ -84,6 +86,8 @@ class Screen {
     const auto first = static_cast<unsigned char>(bytes[0]);
     if (first == '\r') {
       cursor_column_ = 0;
+    } else if (first == '\b') {
+      cursor_column_ = std::max(std::min(cursor_column_, width_ - 1) - 1, 0);
     } else if (first == '\n') {
       ++cursor_row_;
       cursor_column_ = std::min(cursor_column_, width_ - 1);
@@ -131,10 +135,30 @@ class Screen {
         if (parameters != "2") unknown_ += bytes.substr(0, end + 1);
         rows_.clear();
         break;
+      case '@':
+      case 'P':
+        shift_row(column, bytes[end] == '@' ? count : -count);
+        break;
       default:
         unknown_ += bytes.substr(0, end + 1);
     }
     return end + 1;
+  }
+
+  // Moves the rest of the row from `column` by `columns`, right (blanks in its place) or left
+  // (blanks at the row's end), as inserting or deleting characters does.
+  void shift_row(int column, int columns) {
+    std::vector<std::string>& row = cells(cursor_row_);
+    const auto from = row.begin() + column;
+    const int room = width_ - column;
+    const int moved = std::min(columns < 0 ? -columns : columns, room);
+    if (columns > 0) {
+      std::rotate(from, row.end() - moved, row.end());
+      std::fill(from, from + moved, " ");
+    } else {
+      std::rotate(from, from + moved, row.end());
+      std::fill(row.end() - moved, row.end(), " ");
+    }
   }
 
   std::size_t take_character(std::string_view bytes) {

@@ -23,6 +23,7 @@
 
 #include "calculator_process.h"
 #include "expected_text.h"
+#include "pseudo_terminal.h"
 #include "screen.h"
 
 namespace {
@@ -31,6 +32,8 @@ using expected::dialogue;
 using expected::first;
 using expected::menu;
 using expected::second;
+using pseudo_terminal::open_pseudo_terminal;
+using pseudo_terminal::take_terminal;
 
 // What the test's shell tells about the calculator it runs.
 struct JobReport {
@@ -41,29 +44,6 @@ struct JobReport {
 void report(int reports, JobReport::Kind kind, int value) {
   const JobReport job{kind, value};
   if (write(reports, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(1);
-}
-
-// Opens a pseudo-terminal of `size` with POSIX's calls alone, as Linux, musl and macOS all have
-// them (openpty and login_tty are not in the same header on each): `terminal` is the side typed
-// at, `device` the terminal the program is given.
-bool open_pseudo_terminal(int& terminal, int& device, const winsize& size) {
-  terminal = posix_openpt(O_RDWR | O_NOCTTY);
-  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return false;
-  const char* name = ptsname(terminal);
-  if (name == nullptr) return false;
-  device = open(name, O_RDWR | O_NOCTTY);
-  return device >= 0 && ioctl(device, TIOCSWINSZ, &size) == 0;
-}
-
-// Makes `device` the controlling terminal of a new session and the standard input, output and
-// error, as login_tty does.
-bool take_terminal(int device) {
-  if (setsid() < 0 || ioctl(device, TIOCSCTTY, 0) != 0) return false;
-  for (int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (dup2(device, standard) < 0) return false;
-  }
-  if (device > STDERR_FILENO) close(device);
-  return true;
 }
 
 // What the test asks of its shell, a byte each, as a person would type the shell's commands.

@@ -1,0 +1,786 @@
+// Types the same keys into bash's `read -e` and into the calculator at a number, each in a
+// pseudo-terminal of its own, and compares the row and the cursor after every key and the line
+// handed on (POSIX only; it runs where the kernel tells when a program waits for a key).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calculator_process.h"
+#include "expected_text.h"
+#include "pseudo_terminal.h"
+#include "screen.h"
+
+namespace {
+
+// Wide enough that no line compared here reaches the edge, where readline wraps the line onto
+// the next row and the calculator scrolls it.
+constexpr unsigned short screen_width = 120;
+constexpr int longest_compared_line = 100;
+
+// What the kernel tells of a running program, enough to know when it has taken every key typed
+// and waits for the next: a key that changes nothing writes nothing, so output alone cannot say.
+struct ProcessState {
+  bool sleeping = false;
+  std::string call;          // the system call it sleeps in, as the kernel numbers it
+  long long bytes_read = 0;  // by all its reads so far
+};
+
+#if defined(__linux__)
+// Linux's /proc: the bytes read from io (read first, so that a state read after it is newer),
+// the run state from stat, and the system call from syscall. Empty once the program has ended.
+std::optional<ProcessState> process_state(pid_t process) {
+  const std::string folder = "/proc/" + std::to_string(process) + "/";
+  ProcessState state;
+  std::ifstream io(folder + "io");
+  bool counted = false;
+  for (std::string field; !counted && io >> field;) {
+    if (field == "rchar:") counted = static_cast<bool>(io >> state.bytes_read);
+  }
+  std::ifstream stat(folder + "stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  if (!counted || name_end == std::string::npos || name_end + 2 >= line.size()) return {};
+  const char run_state = line[name_end + 2];
+  if (run_state == 'Z' || run_state == 'X') return {};
+  state.sleeping = run_state == 'S';
+  std::ifstream call(folder + "syscall");
+  if (!(call >> state.call)) return {};
+  return state;
+}
+#else
+std::optional<ProcessState> process_state(pid_t) {
+  return {};
+}
+#endif
+
+// Debian's /etc/inputrc bindings for Home, End, Delete and Ctrl-arrows, which the calculator
+// takes as bash there does, without the bell and the bracketed paste's mode switches.
+constexpr std::string_view inputrc = R"(set bell-style none
+set enable-bracketed-paste off
+set input-meta on
+set output-meta on
+"\e[1~": beginning-of-line
+"\e[4~": end-of-line
+"\e[3~": delete-char
+"\e[1;5C": forward-word
+"\e[1;5D": backward-word
+"\e[5C": forward-word
+"\e[5D": backward-word
+"\e\e[C": forward-word
+"\e\e[D": backward-word
+)";
+
+constexpr std::string_view bash_question = "What is the number?";
+
+// Asks a number again and again; an answer goes into the history as the calculator keeps its
+// own: not when blank, nor when the same as the last one kept. The line is shown in brackets.
+constexpr const char* bash_script =
+    R"(while printf '%s\n' 'What is the number?'; IFS= read -r -e line; do
+  if [[ $line == *[![:space:]]* && $line != "$kept" ]]; then history -s -- "$line"; kept=$line; fi
+  printf '<%s>\n' "$line"
+done)";
+
+std::string found_bash() {
+  const char* path = getenv("PATH");
+  std::istringstream folders(path == nullptr ? "/usr/bin:/bin" : path);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::string program = (folder.empty() ? std::string(".") : folder) + "/bash";
+    if (access(program.c_str(), X_OK) == 0) return program;
+  }
+  return {};
+}
+
+// A program in a pseudo-terminal of its own, typed at a key at a time.
+class TypedProgram {
+ public:
+  template <typename Exec>
+  explicit TypedProgram(Exec exec) : screen_(screen_width) {
+    const winsize size{24, screen_width, 0, 0};
+    if (!pseudo_terminal::open_pseudo_terminal(terminal_, device_, size)) {
+      failure_ = "no pseudo-terminal";
+      return;
+    }
+    program_ = fork();
+    if (program_ == 0) {
+      close(terminal_);
+      if (!pseudo_terminal::take_terminal(device_)) _exit(126);
+      setenv("TERM", "xterm", 1);
+      unsetenv("COLUMNS");  // readline takes these over the terminal's own width
+      unsetenv("LINES");
+      exec();
+    }
+    fcntl(terminal_, F_SETFL, fcntl(terminal_, F_GETFL) | O_NONBLOCK);
+  }
+  ~TypedProgram() {
+    if (program_ > 0) {
+      kill(program_, SIGKILL);
+      process::wait_for_exit(program_);
+    }
+    for (const int end : {terminal_, device_}) {
+      if (end >= 0) close(end);
+    }
+  }
+  TypedProgram(const TypedProgram&) = delete;
+  TypedProgram& operator=(const TypedProgram&) = delete;
+
+  // Waits until the screen ends with `text` and the program reads keys as typed, then learns
+  // how it waits for a key: it types a digit and takes it out again, and the call the program
+  // sleeps in once each shows is the one it waits for keys in.
+  bool begin(std::string_view text) {
+    if (!failure_.empty()) return false;
+    const auto deadline = now() + patience;
+    while (!screen_.text().ends_with(text) || reads_lines()) {
+      if (!take_output() && !pause(deadline)) return fail("never showed: " + std::string(text));
+    }
+    for (const auto& [key, row] : {std::pair{"1", "1"}, std::pair{"\x7f", ""}}) {
+      if (!type(key)) return false;
+      for (;;) {
+        take_output();
+        const std::optional<ProcessState> state = process_state(program_);
+        if (!state) return fail("ended while its wait for a key was learnt");
+        if (state->sleeping && this->row() == row &&
+            (waiting_call_.empty() || state->call == waiting_call_)) {
+          waiting_call_ = state->call;
+          bytes_typed_ = state->bytes_read;
+          break;
+        }
+        if (!pause(deadline)) return fail("no wait for a key learnt; screen:\n" + screen_.text());
+      }
+    }
+    return true;
+  }
+
+  bool type(std::string_view key) {
+    if (!failure_.empty()) return false;
+    if (write(terminal_, key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
+      return fail(std::string("cannot type: ") + std::strerror(errno));
+    }
+    bytes_typed_ += static_cast<long long>(key.size());
+    return true;
+  }
+
+  // Waits until the program has read every byte typed and sleeps again where it waits for a
+  // key, or, when it `may_end`, has ended; then takes all it wrote.
+  bool wait_until_answered(bool may_end = false) {
+    if (!failure_.empty()) return false;
+    const auto deadline = now() + patience;
+    for (;;) {
+      take_output();
+      const std::optional<ProcessState> state = process_state(program_);
+      if (!state && may_end) {
+        take_output();
+        return true;
+      }
+      if (!state) return fail("ended; screen:\n" + screen_.text());
+      if (state->bytes_read >= bytes_typed_ && state->sleeping && state->call == waiting_call_) {
+        take_output();
+        return true;
+      }
+      if (!pause(deadline)) return fail("did not take the key; screen:\n" + screen_.text());
+    }
+  }
+
+  // The cursor's row and the cursor, as `text|` marks it: what is compared.
+  std::string row() const { return screen_.row(screen_.cursor_row()); }
+  std::string row_with_cursor() const {
+    std::string text = row();
+    const auto column = static_cast<std::size_t>(screen_.cursor_column());
+    if (text.size() < column) text.resize(column, ' ');
+    return text.insert(column, "|");
+  }
+  const screen::Screen& screen() const { return screen_; }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  static constexpr std::chrono::milliseconds patience{process::patience_milliseconds};
+  static std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
+
+  bool fail(std::string why) {
+    if (failure_.empty()) failure_ = std::move(why);
+    return false;
+  }
+
+  // Whether the terminal still gives whole lines, as before the program takes keys one by one.
+  bool reads_lines() const {
+    termios mode{};
+    return tcgetattr(device_, &mode) != 0 || (mode.c_lflag & ICANON) != 0;
+  }
+
+  // Waits a moment for output; false once the deadline has passed.
+  bool pause(std::chrono::steady_clock::time_point deadline) {
+    pollfd output{terminal_, POLLIN, 0};
+    poll(&output, 1, 1);
+    return now() < deadline;
+  }
+
+  // Reads all the program has written. On Linux a read that finds nothing first waits for the
+  // kernel to pass on what the program wrote before, so nothing written is left behind.
+  bool take_output() {
+    bool took = false;
+    char block[4096];
+    for (ssize_t got = read(terminal_, block, sizeof block); got > 0;
+         got = read(terminal_, block, sizeof block)) {
+      screen_.show(std::string_view(block, static_cast<std::size_t>(got)));
+      took = true;
+    }
+    return took;
+  }
+
+  int terminal_ = -1;  // the side typed at and read from
+  int device_ = -1;    // the program's terminal
+  pid_t program_ = -1;
+  screen::Screen screen_;
+  std::string waiting_call_;
+  long long bytes_typed_ = 0;
+  std::string failure_;
+};
+
+// The key families, for the rules that set some apart.
+enum class Family {
+  character,
+  move,
+  deletion,
+  kill,
+  yank,
+  transpose,
+  clear,
+  undo,
+  history,
+  escape,
+  enter
+};
+
+struct Key {
+  std::string_view name;
+  std::string_view bytes;
+  Family family;
+};
+
+constexpr std::array keys = {
+    Key{"Left", "\x1b[D", Family::move},
+    Key{"Right", "\x1b[C", Family::move},
+    Key{"Ctrl-B", "\x02", Family::move},
+    Key{"Ctrl-F", "\x06", Family::move},
+    Key{"Ctrl-Left", "\x1b[1;5D", Family::move},
+    Key{"Ctrl-Right", "\x1b[1;5C", Family::move},
+    Key{"rxvt Ctrl-Left", "\x1b[5D", Family::move},
+    Key{"rxvt Ctrl-Right", "\x1b[5C", Family::move},
+    Key{"Alt-Left", "\x1b\x1b[D", Family::move},
+    Key{"Alt-Right", "\x1b\x1b[C", Family::move},
+    Key{"Alt-B",
+        "\x1b"
+        "b",
+        Family::move},
+    Key{"Alt-F",
+        "\x1b"
+        "f",
+        Family::move},
+    Key{"Home", "\x1b[H", Family::move},
+    Key{"End", "\x1b[F", Family::move},
+    Key{"keypad Home", "\x1bOH", Family::move},
+    Key{"keypad End", "\x1bOF", Family::move},
+    Key{"vt Home", "\x1b[1~", Family::move},
+    Key{"vt End", "\x1b[4~", Family::move},
+    Key{"Ctrl-A", "\x01", Family::move},
+    Key{"Ctrl-E", "\x05", Family::move},
+    Key{"Backspace", "\x7f", Family::deletion},
+    Key{"Ctrl-H", "\x08", Family::deletion},
+    Key{"Delete", "\x1b[3~", Family::deletion},
+    Key{"Ctrl-D", "\x04", Family::deletion},
+    Key{"Ctrl-W", "\x17", Family::kill},
+    Key{"Alt-Backspace", "\x1b\x7f", Family::kill},
+    Key{"Alt-D",
+        "\x1b"
+        "d",
+        Family::kill},
+    Key{"Ctrl-U", "\x15", Family::kill},
+    Key{"Ctrl-K", "\x0b", Family::kill},
+    Key{"Ctrl-Y", "\x19", Family::yank},
+    Key{"Ctrl-T", "\x14", Family::transpose},
+    Key{"Ctrl-L", "\x0c", Family::clear},
+    Key{"Ctrl-_", "\x1f", Family::undo},
+    Key{"Ctrl-X Ctrl-U", "\x18\x15", Family::undo},
+    Key{"Up", "\x1b[A", Family::history},
+    Key{"Down", "\x1b[B", Family::history},
+    Key{"Ctrl-P", "\x10", Family::history},
+    Key{"Ctrl-N", "\x0e", Family::history},
+    Key{"Ctrl-R", "\x12", Family::history},
+    Key{"Ctrl-G", "\x07", Family::history},
+    Key{"Escape", "\x1b", Family::escape},
+    Key{"Enter", "\r", Family::enter},
+};
+
+// The characters typed: digits, a space, and the other characters of numbers, which end words.
+constexpr std::string_view typed_characters = "123 .e";
+
+// A word of a sequence: a key's name, else characters each typed as a key of its own.
+std::vector<Key> keys_of(std::string_view word) {
+  for (const Key& key : keys) {
+    if (key.name == word) return {key};
+  }
+  std::vector<Key> typed;
+  for (std::size_t at = 0; at < word.size(); ++at) {
+    typed.push_back(Key{word.substr(at, 1), word.substr(at, 1), Family::character});
+  }
+  return typed;
+}
+
+std::string name_of(const Key& key) {
+  return key.family == Family::character ? "'" + std::string(key.name) + "'"
+                                         : std::string(key.name);
+}
+
+std::string names(const std::vector<Key>& sequence) {
+  std::string text;
+  for (const Key& key : sequence) text += (text.empty() ? "" : ", ") + name_of(key);
+  return text;
+}
+
+// readline quotes the search text as `TEXT', the calculator as 'TEXT'.
+std::string as_calculator_quotes(std::string row) {
+  constexpr std::string_view search = "reverse-i-search)`";
+  const std::size_t at = row.find(search);
+  if (at != std::string::npos) row[at + search.size() - 1] = '\'';
+  return row;
+}
+
+// bash and the calculator side by side, both at a number.
+class SideBySide {
+ public:
+  explicit SideBySide(const std::string& bash, const std::string& inputrc_path)
+      : bash_([&] {
+          setenv("INPUTRC", inputrc_path.c_str(), 1);
+          setenv("LC_ALL", "C", 1);
+          execl(bash.c_str(), "bash", "--norc", "--noprofile", "-c", bash_script, nullptr);
+          _exit(127);
+        }),
+        calculator_([] { process::exec_calculator(); }) {}
+
+  // Brings both to a number question: the calculator by its menu's multiplication.
+  bool begin() {
+    if (!bash_.begin(std::string(bash_question) + "\n")) return false;
+    if (!calculator_.begin(expected::menu)) return false;
+    return calculator_.type("3\r") && calculator_.wait_until_answered() &&
+           at_number(calculator_.screen().text());
+  }
+
+  // Types answers to number questions, unseen, so that both hold the same history; the
+  // calculator's menu between two numbers is answered with another multiplication.
+  bool enter_history(const std::vector<Key>& sequence) {
+    for (const Key& key : sequence) {
+      if (!type_to_both(key)) return false;
+      if (key.family == Family::enter && !back_at_a_number()) return false;
+    }
+    return true;
+  }
+
+  // After a line is entered, brings the calculator back to a number from its menu.
+  bool back_at_a_number() {
+    return at_number(calculator_.screen().text()) ||
+           (calculator_.type("3\r") && calculator_.wait_until_answered());
+  }
+
+  // Types a key into both and waits until both have answered it. The calculator may end at
+  // Enter: a line of several numbers answers the questions after it too, up to the menu's.
+  bool type_to_both(const Key& key) {
+    return bash_.type(key.bytes) && calculator_.type(key.bytes) && bash_.wait_until_answered() &&
+           calculator_.wait_until_answered(key.family == Family::enter);
+  }
+
+  // Why either has failed, empty if neither has.
+  std::string failure() const {
+    if (!bash_.failure().empty()) return "bash " + bash_.failure();
+    if (!calculator_.failure().empty()) return "the calculator " + calculator_.failure();
+    return {};
+  }
+
+  TypedProgram& bash() { return bash_; }
+  TypedProgram& calculator() { return calculator_; }
+
+  static bool at_number(const std::string& text) {
+    return text.ends_with(std::string(expected::first) + "\n") ||
+           text.ends_with(std::string(expected::second) + "\n");
+  }
+
+ private:
+  TypedProgram bash_;
+  TypedProgram calculator_;
+};
+
+// How far one sequence agreed.
+struct Typing {
+  std::string difference;  // empty when they agreed to the end
+  bool stopped = false;    // where one of the calculator's own rules began to matter
+};
+
+// Types `sequence` into both, comparing after every key, and the line handed on at each Enter.
+// When `own_rules_apart` holds, as for random sequences, the comparison stops where one of the
+// calculator's own rules begins to matter and the two may rightly part.
+Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool own_rules_apart) {
+  Typing typing;
+  std::string calculator_row = both.calculator().row_with_cursor();
+  const Key* last = nullptr;
+  std::string shown;
+  auto differs = [&](std::string_view what, std::string_view bash_text,
+                     std::string_view calculator_text) {
+    typing.difference = std::string(what) + "\n  bash:           " + std::string(bash_text) +
+                        "\n  the calculator: " + std::string(calculator_text) +
+                        "\n  keys: " + shown;
+  };
+  for (const Key& key : sequence) {
+    // Ctrl-D on an empty line ends the input, in both; random sequences leave it out there.
+    if (key.name == "Ctrl-D" && both.calculator().row().empty()) continue;
+    shown += (shown.empty() ? "" : ", ") + name_of(key);
+    const int line_row = both.calculator().screen().cursor_row();
+    if (!both.type_to_both(key)) {
+      typing.difference = both.failure() + "\n  keys: " + shown;
+      return typing;
+    }
+    const std::string row_before = calculator_row;
+    calculator_row = both.calculator().row_with_cursor();
+    if (key.family == Family::enter) {
+      // The calculator leaves the line it hands on whole on its row; bash's loop shows it in
+      // brackets, without the blanks at its end, which the calculator's row cannot show.
+      const screen::Screen& bash_screen = both.bash().screen();
+      std::string bash_line = bash_screen.row(bash_screen.cursor_row() - 2);
+      if (bash_line.ends_with('>')) {
+        bash_line.pop_back();
+        bash_line = bash_line.substr(0, bash_line.find_last_not_of(' ') + 1) + ">";
+      }
+      const std::string calculator_line = "<" + both.calculator().screen().row(line_row) + ">";
+      if (bash_line != calculator_line) differs("the line handed on", bash_line, calculator_line);
+      if (&key == &sequence.back() || !typing.difference.empty()) return typing;
+      if (!both.back_at_a_number()) {
+        typing.difference = both.failure() + "\n  keys: " + shown;
+        return typing;
+      }
+      calculator_row = both.calculator().row_with_cursor();
+      last = nullptr;
+      continue;
+    }
+    const std::string bash_row = as_calculator_quotes(both.bash().row_with_cursor());
+    // Rule: a kill that deletes nothing inside a run of kills leaves the run going, where
+    // readline ends it, so the next kill would add to another piece of what Ctrl-Y puts back.
+    if (own_rules_apart && key.family == Family::kill && last != nullptr &&
+        last->family == Family::kill && calculator_row == row_before) {
+      typing.stopped = true;
+      return typing;
+    }
+    if (bash_row != calculator_row) {
+      differs("after " + std::string(key.name), bash_row, calculator_row);
+      return typing;
+    }
+    if (static_cast<int>(both.calculator().row().size()) > longest_compared_line) return typing;
+    last = &key;
+  }
+  return typing;
+}
+
+class AgainstReadline : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bash_ = found_bash();
+    if (bash_.empty()) return;
+    inputrc_path_ = (std::filesystem::temp_directory_path() /
+                     ("tarvo-calc-inputrc-" + std::to_string(getpid())))
+                        .string();
+    std::ofstream(inputrc_path_) << inputrc;
+  }
+  static void TearDownTestSuite() {
+    if (!inputrc_path_.empty()) std::remove(inputrc_path_.c_str());
+  }
+
+  void SetUp() override {
+    if (bash_.empty()) {
+      GTEST_SKIP() << "bash is not installed here: these tests compare the editor with its "
+                      "read -e";
+    }
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) {
+      GTEST_SKIP() << "no pseudo-terminal can be opened here (" << std::strerror(errno)
+                   << "): these tests type through one";
+    }
+    close(terminal);
+    if (!process_state(getpid())) {
+      GTEST_SKIP() << "the kernel does not tell here when a program waits for a key (Linux's "
+                      "/proc does), which these tests go by";
+    }
+  }
+
+  static std::string bash_;
+  static std::string inputrc_path_;
+};
+
+std::string AgainstReadline::bash_;
+std::string AgainstReadline::inputrc_path_;
+
+// A hand-picked sequence: answers entered first, unseen, then keys compared one by one; each
+// entry is a key's name or characters typed one by one.
+struct Picked {
+  std::string name;
+  std::vector<std::string_view> history;
+  std::vector<std::string_view> keys;
+};
+
+void PrintTo(const Picked& picked, std::ostream* out) {
+  *out << picked.name;
+}
+
+std::vector<Key> sequence_of(const std::vector<std::string_view>& words) {
+  std::vector<Key> sequence;
+  for (std::string_view word : words) {
+    for (const Key& key : keys_of(word)) sequence.push_back(key);
+  }
+  return sequence;
+}
+
+class BesideReadlinePicked : public AgainstReadline, public testing::WithParamInterface<Picked> {};
+
+TEST_P(BesideReadlinePicked, ActAsInReadline) {
+  SideBySide both(bash_, inputrc_path_);
+  ASSERT_TRUE(both.begin()) << both.failure();
+  ASSERT_TRUE(both.enter_history(sequence_of(GetParam().history))) << both.failure();
+  std::vector<Key> sequence = sequence_of(GetParam().keys);
+  sequence.push_back(keys_of("Enter").front());
+  const Typing typing = type_and_compare(both, sequence, false);
+  EXPECT_EQ(typing.difference, "");
+}
+
+const std::vector<std::string_view> answers = {"345", "Enter", "12", "Enter", "4", "Enter"};
+
+// Each of the seven rules where the calculator differs from readline on purpose is kept out
+// (they have rows of their own, BesideReadlineOwnRules below): undo only after changes where both
+// put the cursor in the same place and take out the same text, no Backspace in a search, no edited
+// answer left for another, and no kill that deletes nothing inside a run of kills.
+INSTANTIATE_TEST_SUITE_P(
+    Moves, BesideReadlinePicked,
+    testing::Values(
+        Picked{"CharacterAtATime",
+               {},
+               {"123", "Left", "Left", "Right", "9", "Ctrl-B", "Ctrl-F", "Ctrl-B", "Ctrl-B",
+                "Ctrl-B", "Ctrl-B", "Ctrl-B", "0", "End", "Right", "Ctrl-F", "4"}},
+        Picked{"WordAtATime", {}, {"12.5e3  45 ",     "Ctrl-Left", "Ctrl-Left", "Ctrl-Right",
+                                   "Alt-B",           "Alt-B",     "Alt-B",     "Alt-B",
+                                   "Alt-F",           "Alt-F",     "Alt-F",     "Alt-F",
+                                   "Alt-F",           "Home",      "Alt-F",     "rxvt Ctrl-Left",
+                                   "rxvt Ctrl-Right", "Alt-Left",  "Alt-Right", "Alt-Right"}},
+        Picked{"StartAndEnd", {}, {"123",  "Home",        "4",  "End",     "5", "Ctrl-A",
+                                   "6",    "Ctrl-E",      "7",  "vt Home", "8", "keypad End",
+                                   "9",    "keypad Home", "0",  "vt End",  ".", "Home",
+                                   "Home", "End",         "End"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Deletes, BesideReadlinePicked,
+    testing::Values(Picked{"CharacterAtATime",
+                           {},
+                           {"12345", "Left", "Left", "Backspace", "Delete", "Ctrl-H", "Home",
+                            "Ctrl-D", "Delete", "Backspace", "End", "Delete", "Ctrl-D", "Backspace",
+                            "Backspace", "Backspace"}},
+                    Picked{"WordAtATime",
+                           {},
+                           {"1.5e+3 22  7", "Home", "Alt-D", "Alt-D", "Right", "Alt-D", "End",
+                            "Alt-Backspace", "Alt-Backspace", "Alt-Backspace"}},
+                    Picked{"AWordsLastDigit", {}, {"5 291", "Alt-Backspace", "Ctrl-Y"}},
+                    Picked{"BackToASpace",
+                           {},
+                           {"1 22  333 ", "Ctrl-W", "Ctrl-W", "Left", "Ctrl-W", "Ctrl-Y", "Ctrl-W",
+                            "Ctrl-W"}},
+                    Picked{"ToTheStartAndToTheEnd",
+                           {},
+                           {"123 456", "Left", "Left", "Left", "Ctrl-U", "Ctrl-Y", "Ctrl-K",
+                            "Ctrl-Y", "Ctrl-Y", "Home", "Ctrl-K", "Ctrl-Y"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Yanks, BesideReadlinePicked,
+    testing::Values(
+        Picked{"ARunOfKillsBackIsOnePiece", {}, {"12 34 56", "Ctrl-W", "Alt-Backspace", "Ctrl-Y"}},
+        Picked{"ARunOfKillsOnIsOnePiece", {}, {"12 34 56", "Home", "Alt-D", "Alt-D", "Ctrl-Y"}},
+        Picked{"ARunBothWays", {}, {"12 34 56", "Alt-B", "Ctrl-K", "Ctrl-W", "Ctrl-U", "Ctrl-Y"}},
+        Picked{"AMoveEndsARun", {}, {"12 34", "Ctrl-W", "Left", "Ctrl-W", "Ctrl-Y", "Ctrl-Y"}},
+        Picked{"AYankEndsARun", {}, {"12 34", "Ctrl-W", "Ctrl-Y", "Ctrl-W", "Ctrl-Y"}},
+        Picked{"NothingKilledYet", {}, {"1", "Ctrl-Y", "Home", "Ctrl-Y"}},
+        // A kill that deletes nothing leaves what Ctrl-Y puts back as it was.
+        Picked{
+            "ControlWDeletingNothing", {}, {"12 34", "Ctrl-W", "Home", "Ctrl-W", "End", "Ctrl-Y"}},
+        Picked{
+            "ControlUDeletingNothing", {}, {"12 34", "Ctrl-W", "Home", "Ctrl-U", "End", "Ctrl-Y"}},
+        Picked{"AltBackspaceDeletingNothing",
+               {},
+               {"12 34", "Ctrl-W", "Home", "Alt-Backspace", "End", "Ctrl-Y"}},
+        Picked{"ControlKDeletingNothing", {}, {"12 34", "Ctrl-W", "End", "Ctrl-K", "Ctrl-Y"}},
+        Picked{"AltDDeletingNothing", {}, {"12 34", "Ctrl-W", "End", "Alt-D", "Ctrl-Y"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Others, BesideReadlinePicked,
+    testing::Values(
+        Picked{"SwapsAtTheEnd", {}, {"12", "Ctrl-T", "Ctrl-T", "3", "Ctrl-T"}},
+        Picked{"SwapsInside", {}, {"123", "Home", "Ctrl-T", "Right", "Ctrl-T", "Ctrl-T"}},
+        Picked{"SwapsNothingAlone", {}, {"1", "Ctrl-T", "Home", "Ctrl-T"}},
+        // Escape then a key with an Alt binding is that Alt key, however soon it comes: the
+        // calculator's wait for the rest of a key, which the test does not wait out, does not
+        // matter. Another key after Escape is readline's numeric argument, and not compared.
+        Picked{"EscapeThenAKeyIsAlt",
+               {},
+               {"12 34 5", "Escape", "b", "Escape", "b", "Escape", "f", "Escape", "Backspace",
+                "Escape", "d", "Ctrl-Y"}},
+        Picked{"ClearsTheScreen", {}, {"12 34", "Left", "Ctrl-L", "5", "Ctrl-L"}},
+        // Undo only where readline puts the cursor where the calculator does and takes out
+        // the same: after typing at the end, after deletes back from the end, and a character
+        // typed after a move.
+        Picked{"UndoesTyping", {}, {"12 3", "Ctrl-_", "45", "Ctrl-_"}},
+        Picked{"UndoesDeletesBack",
+               {},
+               {"12 34", "Backspace", "Backspace", "Ctrl-_", "Ctrl-_", "Ctrl-W", "Ctrl-_", "Ctrl-U",
+                "Ctrl-X Ctrl-U"}},
+        Picked{"UndoesACharacterTypedInside", {}, {"125", "Left", "0", "Ctrl-X Ctrl-U"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    History, BesideReadlinePicked,
+    testing::Values(
+        Picked{"UpAndDown", answers, {"Up", "Up", "Up", "Up", "Down", "Down", "Down", "Down"}},
+        Picked{"ControlPAndN", answers, {"Ctrl-P", "Ctrl-P", "Ctrl-N", "Ctrl-P"}},
+        Picked{"TypedTextComesBack", answers, {"9 9", "Left", "Up", "Up", "Down", "Down"}},
+        Picked{"ARecalledAnswerEdited", answers, {"Up", "Up", "Backspace", "7", "Home", "8"}},
+        Picked{"SearchesBack", answers, {"Ctrl-R", "4", "Ctrl-R"}},
+        Picked{"SearchesTwoCharacters", answers, {"Ctrl-R", "3", "4"}},
+        Picked{"SearchFound", answers, {"Ctrl-R", "1"}},
+        Picked{"SearchTakenToEdit", answers, {"Ctrl-R", "3", "Right", "9"}},
+        Picked{"SearchTakenToItsStart", answers, {"Ctrl-R", "3", "Ctrl-A", "9"}},
+        Picked{"SearchCancelled", answers, {"7", "Ctrl-R", "3", "Ctrl-G"}},
+        Picked{"SearchFailed", answers, {"Ctrl-R", "9", "Ctrl-G"}},
+        Picked{"SearchFailsOnOlder", answers, {"Ctrl-R", "1", "Ctrl-R", "Ctrl-R"}},
+        Picked{"SearchAgainReusesTheLast",
+               {"345", "Enter", "Ctrl-R", "4", "Enter"},
+               {"Ctrl-R", "Ctrl-R"}},
+        // An older answer the same as the match shown is passed over.
+        Picked{"SearchAgainPassesTheSameAnswer",
+               {"4", "Enter", "5", "Enter", "4", "Enter"},
+               {"Ctrl-R", "4", "Ctrl-R"}}));
+
+// The calculator's own rules, where it differs from readline on purpose: each row is typed as
+// above and must differ, first after the key given, so that the rules kept out of the rows
+// above and of the random sequences are known to be the only differences.
+struct OwnRule {
+  Picked keys;
+  std::string_view first_difference;  // the key after which the rows first differ
+};
+
+void PrintTo(const OwnRule& rule, std::ostream* out) {
+  *out << rule.keys.name;
+}
+
+class BesideReadlineOwnRules : public AgainstReadline,
+                               public testing::WithParamInterface<OwnRule> {};
+
+TEST_P(BesideReadlineOwnRules, DifferFromReadlineAsTheyShould) {
+  SideBySide both(bash_, inputrc_path_);
+  ASSERT_TRUE(both.begin()) << both.failure();
+  ASSERT_TRUE(both.enter_history(sequence_of(GetParam().keys.history))) << both.failure();
+  std::vector<Key> sequence = sequence_of(GetParam().keys.keys);
+  sequence.push_back(keys_of("Enter").front());
+  const Typing typing = type_and_compare(both, sequence, false);
+  EXPECT_TRUE(
+      typing.difference.starts_with("after " + std::string(GetParam().first_difference) + "\n"))
+      << typing.difference;
+}
+
+const std::vector<std::string_view> answers_with_threes = {"31",    "Enter", "32",
+                                                           "Enter", "4",     "Enter"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kept, BesideReadlineOwnRules,
+    testing::Values(
+        // A kill that deletes nothing inside a run of kills leaves the run going.
+        OwnRule{{"AKillOfNothingInARun", {}, {"b ", "Home", "Alt-D", "Ctrl-W", "Alt-D", "Ctrl-Y"}},
+                "Ctrl-Y"},
+        // After an undo the cursor stands where it stood before the change.
+        OwnRule{{"CursorAfterUndo", {}, {"12", "Ctrl-T", "Ctrl-_"}}, "Ctrl-_"},
+        // Characters typed one after another are one undo, and nothing else joins them.
+        OwnRule{{"WhatOneUndoTakesOut", {}, {"2", "Ctrl-D", "3", "Ctrl-_"}}, "Ctrl-_"},
+        OwnRule{{"ALongTypingRun", {}, {"123456789012345678901", "Ctrl-_"}}, "Ctrl-_"},
+        // Backspace in a search goes back to what the shorter text found.
+        OwnRule{{"SearchTextEmptied", answers, {"Ctrl-R", "4", "Backspace"}}, "Backspace"},
+        OwnRule{{"SearchFailedThenShortened",
+                 answers_with_threes,
+                 {"Ctrl-R", "3", "Ctrl-R", "9", "Backspace"}},
+                "Backspace"},
+        // The history shows only what was entered.
+        OwnRule{{"AnEditedAnswerLeft", answers, {"Up", "Backspace", "Up", "Enter", "Up", "Up"}},
+                "Up"}));
+
+// Random sequences from a fixed seed, of every key but these, each kept out for the calculator's
+// own rules (the rows of BesideReadlineOwnRules above):
+// - undo: the cursor after an undo, what one undo takes out, long typing runs;
+// - the history and Ctrl-R: Backspace in a search, emptied or after a failed search, and an
+//   edited answer left for another (Escape, also kept out, is readline's numeric argument
+//   before most keys);
+// - and, in type_and_compare, the rest of a sequence after a kill that deletes nothing right
+//   after a kill: such a kill inside a run of kills.
+class BesideReadlineRandom : public AgainstReadline, public testing::WithParamInterface<int> {};
+
+constexpr int random_batches = 6;
+constexpr int sequences_per_batch = 50;
+
+TEST_P(BesideReadlineRandom, ActAsInReadline) {
+  std::vector<Key> alphabet;
+  for (const Key& key : keys) {
+    if (key.family != Family::undo && key.family != Family::history &&
+        key.family != Family::escape && key.family != Family::enter) {
+      alphabet.push_back(key);
+    }
+  }
+  // Characters as often as all the other keys together, so that lines have words to act on.
+  for (const char character : typed_characters) {
+    const std::string_view text = typed_characters.substr(typed_characters.find(character), 1);
+    for (std::size_t copies = 0; copies < alphabet.size() / typed_characters.size(); ++copies) {
+      alphabet.push_back(Key{text, text, Family::character});
+    }
+  }
+  // The standard's engine gives the same numbers everywhere; its distributions may not.
+  std::mt19937 draw(20261216U + static_cast<unsigned>(GetParam()));
+  int stopped = 0;
+  for (int sequence_number = 0; sequence_number < sequences_per_batch; ++sequence_number) {
+    SideBySide both(bash_, inputrc_path_);
+    ASSERT_TRUE(both.begin()) << both.failure();
+    const std::size_t length = 5 + draw() % 21;
+    std::vector<Key> sequence;
+    while (sequence.size() < length) {
+      const Key& key = alphabet[draw() % alphabet.size()];
+      sequence.push_back(key);
+    }
+    sequence.push_back(keys_of("Enter").front());
+    const Typing typing = type_and_compare(both, sequence, true);
+    EXPECT_EQ(typing.difference, "")
+        << "sequence " << sequence_number << " of batch " << GetParam() << ": " << names(sequence);
+    if (typing.stopped) ++stopped;
+  }
+  std::cout << stopped << " of " << sequences_per_batch
+            << " stopped at a kill that deleted nothing after a kill\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedSeed, BesideReadlineRandom, testing::Range(0, random_batches));
+
+}  // namespace
