@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace calc {
+
+/// The fields of a Windows console's key record that decide what an xterm would send for it.
+struct ConsoleKeyRecord {
+  bool key_down = false;
+  std::uint16_t virtual_key = 0;    ///< Windows' virtual-key code; 0 for none
+  char16_t character = 0;           ///< the UTF-16 unit the key typed; 0 for none
+  std::uint32_t control_state = 0;  ///< Windows' control-key state: `console_control` bits
+};
+
+/// Windows' control-key state bits, numbered as the console numbers them, spelled out so that
+/// every platform compiles and tests the translation.
+namespace console_control {
+inline constexpr std::uint32_t right_alt = 0x0001;
+inline constexpr std::uint32_t left_alt = 0x0002;
+inline constexpr std::uint32_t right_ctrl = 0x0004;
+inline constexpr std::uint32_t left_ctrl = 0x0008;
+inline constexpr std::uint32_t shift = 0x0010;
+inline constexpr std::uint32_t enhanced_key = 0x0100;
+}  // namespace console_control
+
+/// Turns a Windows console's key records into the bytes an xterm sends for the same keys, so
+/// that the line editor reads a console as it reads a terminal. It holds what spans records:
+/// the first half of a surrogate pair, and whether a key went down while Alt was held.
+class ConsoleKeyTranslator {
+ public:
+  /// Appends to `bytes` what an xterm sends for `record`: nothing for most key-up records.
+  void translate(const ConsoleKeyRecord& record, std::string& bytes);
+
+ private:
+  char16_t high_surrogate_ = 0;
+  bool key_under_alt_ = false;
+};
+
+}  // namespace calc
