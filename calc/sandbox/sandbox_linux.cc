@@ -123,7 +123,9 @@ constexpr std::array allowed_calls{
     SYS_mremap,
     SYS_madvise,
     SYS_writev,
-    SYS_clock_gettime,
+#ifdef SYS_clock_gettime
+    SYS_clock_gettime,  // not in 32-bit musl, which names clock_gettime32 and _64 only
+#endif
 #ifdef SYS_clock_gettime64
     SYS_clock_gettime64,
 #endif
