@@ -1,5 +1,8 @@
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
+// struct winsize, whose size is part of TIOCGWINSZ on mips and powerpc: the kernel's own, as the
+// requests are, whatever the C library declares.
+#include <asm/termios.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -120,7 +123,9 @@ constexpr std::array allowed_calls{
     SYS_mremap,
     SYS_madvise,
     SYS_writev,
-    SYS_clock_gettime,
+#ifdef SYS_clock_gettime
+    SYS_clock_gettime,  // not in 32-bit musl, which names clock_gettime32 and _64 only
+#endif
 #ifdef SYS_clock_gettime64
     SYS_clock_gettime64,
 #endif
@@ -147,10 +152,21 @@ constexpr std::array refused_calls{
     SYS_execve,     SYS_execveat};
 
 // The terminal's mode and size, and its foreground group: the only ioctls let through, so that
-// typing into the terminal (TIOCSTI) and everything else is refused.
-constexpr auto allowed_terminal_requests =
-    std::to_array<std::uint32_t>({TCGETS, TCSETS, TCSETSW, TCSETSF, TCGETS2, TCSETS2, TCSETSW2,
-                                  TCSETSF2, TIOCGWINSZ, TIOCGPGRP});
+// typing into the terminal (TIOCSTI) and everything else is refused. powerpc has no termios2.
+constexpr auto allowed_terminal_requests = std::to_array<std::uint32_t>({
+    TCGETS,
+    TCSETS,
+    TCSETSW,
+    TCSETSF,
+#ifdef TCGETS2
+    TCGETS2,
+    TCSETS2,
+    TCSETSW2,
+    TCSETSF2,
+#endif
+    TIOCGWINSZ,
+    TIOCGPGRP,
+});
 
 constexpr std::uint32_t call_number_offset = offsetof(seccomp_data, nr);
 constexpr std::uint32_t architecture_offset = offsetof(seccomp_data, arch);
