@@ -33,6 +33,11 @@ class ConsoleKeyTranslator {
   void translate(const ConsoleKeyRecord& record, std::string& bytes);
 
  private:
+  // Appends a UTF-16 unit typed, with ESC before it for Alt, pairing surrogate halves.
+  void type(char16_t unit, bool with_alt, std::string& bytes);
+  // Gives up on a first half left waiting, as the next key shows it has no second.
+  void end_surrogate_pair(std::string& bytes);
+
   char16_t high_surrogate_ = 0;
   bool key_under_alt_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,30 @@ class ConsoleScreen {
   void write(std::string_view bytes);
 
  private:
+  std::size_t take(std::string_view bytes);
+  std::size_t take_escape(std::string_view bytes);
+  std::size_t take_text(std::string_view bytes);
+  void carry_out(std::string_view parameters, char final_byte);
+  void write_text(std::string_view text);
+  void start_next_row();
+  void note_row_full(int width);
+  ConsolePlace terminal_cursor();
+  void settle_cursor();
+  void carriage_return();
+  void line_feed();
+  void move_in_row(int columns);
+  void erase_row();
+  void erase_below();
+  void home();
+  void erase_window();
+
   Console& console_;
   std::string pending_;
+  // Text that fills a row to the window's right edge leaves a terminal's cursor on the row's
+  // last column until the next character, where the console's may have gone on to the next row.
+  bool row_full_ = false;
+  bool console_wrapped_ = false;  // the console's cursor has gone on to the next row
+  ConsolePlace row_end_;          // the last column of the row filled
 };
 
 }  // namespace calc
