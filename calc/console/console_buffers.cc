@@ -3,6 +3,11 @@
 #include <cerrno>
 #include <ios>
 
+namespace {
+// What a descriptor that refused to wait is waited for.
+enum class Ready { to_read, to_write };
+}  // namespace
+
 // The one place that knows how the platform reads and writes a file descriptor. On Windows
 // the C runtime's text mode writes a line break as CR LF. Read in text mode, a Ctrl-Z would end
 // any input, so only a console's input keeps it, where Ctrl-Z is how a person ends the input;
@@ -14,22 +19,43 @@ namespace {
 void prepare_input(int descriptor) {
   if (_isatty(descriptor) == 0) _setmode(descriptor, _O_BINARY);
 }
-int read_descriptor(int descriptor, char* bytes, std::size_t size) {
+int read_once(int descriptor, char* bytes, std::size_t size) {
   return _read(descriptor, bytes, static_cast<unsigned>(size));
 }
-int write_some(int descriptor, const char* bytes, std::size_t size) {
+int write_once(int descriptor, const char* bytes, std::size_t size) {
   return _write(descriptor, bytes, static_cast<unsigned>(size));
+}
+// The C runtime's descriptors have no non-blocking mode.
+bool waited_until_ready(int /*descriptor*/, Ready /*ready*/) {
+  return false;
 }
 }  // namespace
 #else
+#include <sys/select.h>
 #include <unistd.h>
 namespace {
 void prepare_input(int /*descriptor*/) {}
-long read_descriptor(int descriptor, char* bytes, std::size_t size) {
+long read_once(int descriptor, char* bytes, std::size_t size) {
   return ::read(descriptor, bytes, size);
 }
-long write_some(int descriptor, const char* bytes, std::size_t size) {
+long write_once(int descriptor, const char* bytes, std::size_t size) {
   return ::write(descriptor, bytes, size);
+}
+// Another program may leave O_NONBLOCK on a pipe or terminal it shares with this one (the flag
+// belongs to the open file, not to a program): then a read with nothing typed, or a write while
+// output is held by Ctrl-S, fails with EAGAIN instead of waiting. The program waits itself, as
+// the call would have, never changing the flag, which the shell and the others still rely on.
+// The signal mask stays as it is, so a signal breaks the wait as it would break the call. True
+// when the call is to be tried again; false for any other error.
+bool waited_until_ready(int descriptor, Ready ready) {
+  if ((errno != EAGAIN && errno != EWOULDBLOCK) || descriptor >= FD_SETSIZE) return false;
+  fd_set waited;
+  FD_ZERO(&waited);
+  FD_SET(descriptor, &waited);
+  fd_set* const to_read = ready == Ready::to_read ? &waited : nullptr;
+  fd_set* const to_write = ready == Ready::to_write ? &waited : nullptr;
+  const int result = pselect(descriptor + 1, to_read, to_write, nullptr, nullptr, nullptr);
+  return result > 0 || (result < 0 && errno == EINTR);
 }
 }  // namespace
 #endif
@@ -40,11 +66,29 @@ DescriptorSource::DescriptorSource(int descriptor) : descriptor_(descriptor) {
   if (descriptor >= 0) prepare_input(descriptor);
 }
 
-long DescriptorSource::read_some(char* bytes, std::size_t size) {
+long read_descriptor(int descriptor, char* bytes, std::size_t size) {
   for (;;) {
-    const long got = read_descriptor(descriptor_, bytes, size);
-    if (got >= 0 || errno != EINTR) return got;
+    const long got = read_once(descriptor, bytes, size);
+    if (got >= 0) return got;
+    if (errno != EINTR && !waited_until_ready(descriptor, Ready::to_read)) return got;
   }
+}
+
+bool write_descriptor(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const long written = write_once(descriptor, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written == 0 ||
+               (errno != EINTR && !waited_until_ready(descriptor, Ready::to_write))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+long DescriptorSource::read_some(char* bytes, std::size_t size) {
+  return read_descriptor(descriptor_, bytes, size);
 }
 
 InputBuffer::InputBuffer(int descriptor) : own_source_(descriptor), source_(own_source_) {}
@@ -81,14 +125,9 @@ int OutputBuffer::sync() {
   if (copy_written_to_ && pptr() > pbase()) {
     copy_written_to_(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
   }
-  const char* next = pbase();
-  while (next < pptr()) {
-    const auto written = write_some(descriptor_, next, static_cast<std::size_t>(pptr() - next));
-    if (written > 0) {
-      next += written;
-    } else if (written == 0 || errno != EINTR) {
-      return -1;
-    }
+  if (!write_descriptor(descriptor_,
+                        std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())))) {
+    return -1;
   }
   setp(pending_.data(), pending_.data() + pending_.size());
   return 0;

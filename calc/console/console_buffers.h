@@ -11,6 +11,15 @@
 
 namespace calc {
 
+/// Reads at most `size` bytes of `descriptor` as the platform reads it, going on after a signal
+/// and waiting for input when the descriptor was left non-blocking: how many were read, 0 at the
+/// end of input, below 0 on an error.
+long read_descriptor(int descriptor, char* bytes, std::size_t size);
+
+/// Writes all of `bytes` to `descriptor`, going on after a signal, a partial write, or a refusal
+/// to wait by a descriptor left non-blocking; false on an error.
+bool write_descriptor(int descriptor, std::string_view bytes);
+
 /// Where the input's bytes come from: a descriptor as it is, or a person at a terminal.
 class ByteSource {
  public:

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calc/console/console_buffers.h"
 #include "calc/line_editor/line_editor.h"
 #include "calc/line_editor/terminal.h"
 
@@ -219,17 +220,16 @@ int terminal_width(int output) {
   return 80;
 }
 
-// Writes the editor's screen update whole. A write error is left for the program's own next
-// line to find.
+// Writes the editor's screen update whole, waiting while output is held. A write error is left
+// for the program's own next line to find.
 void write_all(int output, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(output, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written == 0 || errno != EINTR) {
-      return;
-    }
-  }
+  write_descriptor(output, bytes);
+}
+
+// Whether a read found no key although pselect saw one: another reader of the terminal took it,
+// and the descriptor was left non-blocking. The editor then waits for a key again.
+bool key_taken_by_another() {
+  return errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
 enum class Wait { key, timed_out, interrupted, failed };
@@ -331,12 +331,7 @@ long TerminalSource::hand_on(char* bytes, std::size_t size) {
 
 long TerminalSource::read_some(char* bytes, std::size_t size) {
   if (handed_on_ < line_.size()) return hand_on(bytes, size);
-  if (without_editor_) {
-    for (;;) {
-      const ssize_t got = ::read(input_, bytes, size);
-      if (got >= 0 || errno != EINTR) return got;
-    }
-  }
+  if (without_editor_) return read_descriptor(input_, bytes, size);
   // A resize or a resume is let in only while the editor waits for a key, so that one that
   // comes while the line is drawn still wakes the wait, rather than being seen at the next key.
   const sigset_t redraw_signals = signal_set({SIGWINCH, SIGCONT});
@@ -388,7 +383,7 @@ long TerminalSource::edit_line(char* bytes, std::size_t size, const sigset_t& wa
     } else if (got == 0) {
       // The terminal hung up: the text typed so far, as its own line mode would give it.
       return hand_on(editor_.line(), bytes, size);
-    } else if (errno != EINTR) {
+    } else if (errno != EINTR && !key_taken_by_another()) {
       return -1;
     }
   }
@@ -402,8 +397,12 @@ long TerminalSource::edit_line(char* bytes, std::size_t size, const sigset_t& wa
 void TerminalSource::discard_rest_of_paste(const sigset_t& waiting) {
   while (editor_.in_paste() && wait_for_key(input_, &paste_patience, waiting) == Wait::key) {
     char byte = 0;
-    if (::read(input_, &byte, 1) != 1) return;
-    editor_.discard(byte);
+    const ssize_t got = ::read(input_, &byte, 1);
+    if (got == 1) {
+      editor_.discard(byte);
+    } else if (got == 0 || !key_taken_by_another()) {
+      return;
+    }
   }
 }
 
