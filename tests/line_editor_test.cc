@@ -848,14 +848,14 @@ TEST(Screen, ARowDrawnAgainForANarrowerWindowClearsWhatItsReflowLeftBelow) {
   const std::string digits = "12345678901234567890123456789012345678901234567890";
   const struct {
     std::string keys;
+    std::string row;  // at the new width
     int width;
-    std::string row;
     int column;
   } cases[] = {
-      {digits + "\x01", 40, digits.substr(0, 39), 0},  // the cursor at its start
-      {digits + "\x01" + std::string(10, '\x06'), 40, digits.substr(0, 39), 10},
-      {digits + "\x01", 20, digits.substr(0, 19), 0},  // onto three rows
-      {"123\x01", 2, "1", 0},
+      {digits + "\x01", digits.substr(0, 39), 40, 0},  // the cursor at its start
+      {digits + "\x01" + std::string(10, '\x06'), digits.substr(0, 39), 40, 10},
+      {digits + "\x01", digits.substr(0, 19), 20, 0},  // onto three rows
+      {"123\x01", "1", 2, 0},
   };
   for (const auto& narrowed : cases) {
     LineEditor editor;

@@ -615,9 +615,9 @@ TEST_F(InATerminal, AKeysBytesPartedByPausesActAsTheKey) {
       if (part > 0) usleep(120000);
       terminal.type(split.parts[part]);
     }
-    EXPECT_TRUE(terminal.wait_for(first_prompt + std::string(split.number) + "\n" + second_prompt))
-        << split.name << "\n"
-        << terminal.text();
+    std::string entered = first_prompt;
+    entered.append(split.number).append("\n").append(second_prompt);
+    EXPECT_TRUE(terminal.wait_for(entered)) << split.name << "\n" << terminal.text();
   }
 }
 
