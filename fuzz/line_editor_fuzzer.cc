@@ -1,8 +1,8 @@
 // Feeds arbitrary keys to the line editor on a terminal of a random, often tiny, width, once as
 // they come and once with a pause after every byte. Whatever is typed, a line handed on holds
 // no control byte (a byte that begins no UTF-8 character may stay, as typed), the cursor stays
-// at the start of a code point within the line, and the screen is sent nothing but valid UTF-8
-// text without controls, CR, LF and the editor's few sequences.
+// at the start of a code point within the line, the screen is sent nothing but valid UTF-8 text
+// without controls, CR, LF and the editor's few sequences, and a paste's end marker ends it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -140,6 +140,10 @@ void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
     if (pausing && state == calc::LineState::editing) state = editor.pause();
     check_cursor(editor);
     check_screen(editor.screen_update());
+    // A paste's end marker ends the paste, however pauses parted its bytes.
+    constexpr std::string_view paste_end = "\x1b[201~";
+    const std::string_view typed(reinterpret_cast<const char*>(data) + 1, at);
+    if (editor.in_paste() && typed.ends_with(paste_end)) fail("a paste's end marker missed", typed);
     if (state == calc::LineState::input_ended && !editor.line().empty()) {
       fail("the input ended on a line with text", editor.line());
     }

@@ -71,8 +71,8 @@ class KeyReader {
   /// pause, so once `ESC [`, `ESC O`, a UTF-8 character or a paste's marker has begun, its rest
   /// is waited for however long it takes, and `ESC`, a pause, then `[` or `O` begins a
   /// sequence as it does unsplit. A pause decides two things. An Escape followed by nothing was
-  /// pressed alone, as a terminal sends a key's bytes together: it ends a search (readline's
-  /// search waits as briefly for the rest of a key), and the key after it, however late, is
+  /// pressed alone, as a terminal sends a key's bytes together: it ends a search, as readline's
+  /// search takes an Escape with no key soon after it, and the key after it, however late, is
   /// Alt with that key where Alt has a binding, as readline waits for the key after Escape. And
   /// `ESC [ M` followed by nothing is st's Ctrl-Delete, not the start of an X10 mouse report,
   /// whose bytes a terminal sends all at once: the keys typed after it act as themselves.
