@@ -1,8 +1,9 @@
 // Feeds arbitrary keys to the line editor on a terminal of a random, often tiny, width, once as
-// they come and once with a pause after every byte. Whatever is typed, a line handed on holds
-// no control byte (a byte that begins no UTF-8 character may stay, as typed), the cursor stays
-// at the start of a code point within the line, the screen is sent nothing but valid UTF-8 text
-// without controls, CR, LF and the editor's few sequences, and a paste's end marker ends it.
+// they come and once with a pause after every byte, the window resized wherever Ctrl-\ comes.
+// Whatever is typed, a line handed on holds no control byte (a byte that begins no UTF-8
+// character may stay, as typed), the cursor stays at the start of a code point within the line,
+// the screen is sent nothing but valid UTF-8 text without controls, CR, LF and the editor's few
+// sequences, and a paste's end marker ends it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -136,6 +137,14 @@ void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
       width, calc::Question::choice,
       std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 64)));
   for (std::size_t at = 1; at < size; ++at) {
+    // Ctrl-\ never reaches the editor, as the terminal sends SIGQUIT for it: here it stands for
+    // the window resized, and the row drawn again at another width.
+    if (data[at] == 0x1C) {
+      width = 1 + (width * 7 + 3) % 40;
+      editor.redraw(width);
+      check_screen(editor.screen_update());
+      continue;
+    }
     calc::LineState state = editor.take(static_cast<char>(data[at]));
     if (pausing && state == calc::LineState::editing) state = editor.pause();
     check_cursor(editor);
