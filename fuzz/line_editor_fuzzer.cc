@@ -1,8 +1,9 @@
 // Feeds arbitrary keys to the line editor on a terminal of a random, often tiny, width, once as
-// they come and once with a pause after every byte. Whatever is typed, a line handed on holds
-// no control byte (a byte that begins no UTF-8 character may stay, as typed), the cursor stays
-// at the start of a code point within the line, and the screen is sent nothing but valid UTF-8
-// text without controls, CR, LF and the editor's few sequences.
+// they come and once with a pause after every byte, the window resized wherever Ctrl-\ comes.
+// Whatever is typed, a line handed on holds no control byte (a byte that begins no UTF-8
+// character may stay, as typed), the cursor stays at the start of a code point within the line,
+// the screen is sent nothing but valid UTF-8 text without controls, CR, LF and the editor's few
+// sequences, and a paste's end marker ends it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -97,8 +98,8 @@ void check_cursor(const calc::LineEditor& editor) {
   if (at != editor.cursor()) fail("the cursor inside a character", line);
 }
 
-// The screen may get valid UTF-8 text without controls, CR, LF, ESC [ digits C, D or K, and
-// ESC [ H and ESC [ 2 J to clear it, nothing else.
+// The screen may get valid UTF-8 text without controls, CR, LF, ESC [ digits C, D or K, ESC [ J
+// to clear below the row, and ESC [ H and ESC [ 2 J to clear it, nothing else.
 void check_screen(std::string_view update) {
   std::size_t text_start = 0;
   const auto check_text = [&](std::size_t end) {
@@ -117,7 +118,7 @@ void check_screen(std::string_view update) {
       const std::string_view sequence = update.substr(digits, end + 1 - digits);
       const bool moves = end < update.size() &&
                          std::string_view("CDK").find(update[end]) != std::string_view::npos;
-      if (!moves && sequence != "H" && sequence != "2J") {
+      if (!moves && sequence != "H" && sequence != "J" && sequence != "2J") {
         fail("a control sequence the editor does not write", update.substr(at));
       }
       at = end;
@@ -136,10 +137,22 @@ void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
       width, calc::Question::choice,
       std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 64)));
   for (std::size_t at = 1; at < size; ++at) {
+    // Ctrl-\ never reaches the editor, as the terminal sends SIGQUIT for it: here it stands for
+    // the window resized, and the row drawn again at another width.
+    if (data[at] == 0x1C) {
+      width = 1 + (width * 7 + 3) % 40;
+      editor.redraw(width);
+      check_screen(editor.screen_update());
+      continue;
+    }
     calc::LineState state = editor.take(static_cast<char>(data[at]));
     if (pausing && state == calc::LineState::editing) state = editor.pause();
     check_cursor(editor);
     check_screen(editor.screen_update());
+    // A paste's end marker ends the paste, however pauses parted its bytes.
+    constexpr std::string_view paste_end = "\x1b[201~";
+    const std::string_view typed(reinterpret_cast<const char*>(data) + 1, at);
+    if (editor.in_paste() && typed.ends_with(paste_end)) fail("a paste's end marker missed", typed);
     if (state == calc::LineState::input_ended && !editor.line().empty()) {
       fail("the input ended on a line with text", editor.line());
     }

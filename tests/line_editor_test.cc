@@ -208,6 +208,19 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"ab.cd\x17", "", 0}, EditCase{"ab cd\x1b\x08", "ab ", 3},
                     EditCase{"ab\x01\x1b\x7f", "ab", 0}));
 
+// Alt with a capital letter acts as Alt with the small one, as in readline.
+INSTANTIATE_TEST_SUITE_P(AltWithShift, Keys,
+                         testing::Values(EditCase{"ab cd\x1b"
+                                                  "B",
+                                                  "ab cd", 3},
+                                         EditCase{"ab cd\x01\x1b"
+                                                  "F",
+                                                  "ab cd", 2},
+                                         EditCase{"ab cd\x01\x1b"
+                                                  "D",
+                                                  " cd", 0},
+                                         EditCase{"a\x1bXb", "ab", 2}));
+
 // Ctrl-U, Ctrl-K, Ctrl-W, Alt-D and Alt-Backspace keep what they delete for Ctrl-Y; a run of
 // them keeps one piece, in the order it had in the line.
 INSTANTIATE_TEST_SUITE_P(
@@ -343,8 +356,8 @@ TEST(LineEditor, EnterEndsTheLineAndCtrlDOnAnEmptyLineEndsTheInput) {
   }
 }
 
-// A key's bytes come together; after a pause, what has come of one is taken as it stands.
-TEST(LineEditor, APauseEndsAKeyBegun) {
+// A pause decides only an Escape pressed alone; any other key begun waits for its rest.
+TEST(LineEditor, APauseEndsOnlyAnEscape) {
   const struct {
     std::string_view before;
     std::string_view after;
@@ -354,13 +367,19 @@ TEST(LineEditor, APauseEndsAKeyBegun) {
       {"12\x1b", "5", "125", 3},          // Escape alone does nothing
       {"12\x1b", "\x02", "12", 1},        // and the key after it acts
       {"12\x1b\x1b", "\x1b[D", "12", 1},  // Escape twice, then Left
-      {"12\x1b[", "A", "12A", 3},         // a sequence cut short is dropped
-      {"12\x1bO", "5", "125", 3},
+      {"12\x1b\x1b", "[D", "12[D", 4},    // Escape twice, then text, as readline takes them
+      {"12\x1b", "[D", "12", 1},          // Escape then `[` begins a sequence, as unsplit
+      {"12\x1b", "OD", "12", 1},
+      {"12\x1b[", "D", "12", 1},  // a sequence begun waits for its end
+      {"12\x1b[", "A5", "125", 3},
+      {"12\x1bO", "D", "12", 1},
+      {"12\x1b[1;", "5D", "12", 0},
+      {"12\x1b[[", "A3", "123", 3},
+      {"1\xe6\xbc", "\xa2", "1\xe6\xbc\xa2", 4},  // so does a UTF-8 character
       {"1\xe9", "2",
        "1\xe9"
        "2",
-       3},  // é from an 8-bit terminal shows at once
-      {"1\xe6\xbc", "", "1\xe6\xbc", 3},
+       3},                            // é from an 8-bit terminal: the key after it shows it
       {"12\x1b\xc3", "3", "123", 3},  // Alt with a character cut short: nothing
       {"12", "3", "123", 3},          // a pause between keys changes nothing
   };
@@ -375,6 +394,108 @@ TEST(LineEditor, APauseEndsAKeyBegun) {
     EXPECT_EQ(terminal.editor().cursor(), typed.cursor) << name;
     EXPECT_EQ(terminal.screen().row(0), screen_text(typed.line)) << name;
   }
+}
+
+// A slow or lossy link may part a key's bytes by any pause. Split after any of its bytes, with a
+// pause at the split that the editor is told of, or after every byte, a key acts as unsplit.
+TEST(SplitKeys, ActAsUnsplitWhateverThePause) {
+  const std::string_view before = "12 34\x02\x02";  // the cursor before "34"
+  const std::string_view after = "5\x02";           // acted on as keys: no key is left open
+  const struct {
+    std::string_view name;
+    std::string_view key;
+    std::string_view line;
+    std::size_t cursor;
+  } cases[] = {
+      {"Left", "\x1b[D", "125 34", 2},
+      {"Delete", "\x1b[3~", "12 54", 3},
+      {"Ctrl-Left", "\x1b[1;5D", "512 34", 0},
+      {"keypad Home", "\x1bOH", "512 34", 0},
+      {"a bracketed paste", "\x1b[200~42\x1b[201~", "12 42534", 5},
+      {"Alt-Shift-B",
+       "\x1b"
+       "B",
+       "512 34", 0},
+  };
+  for (const auto& split : cases) {
+    std::vector<std::vector<std::string_view>> ways{{split.key}};  // unsplit, then split
+    std::vector<std::string_view> every_byte;
+    for (std::size_t at = 1; at < split.key.size(); ++at) {
+      ways.push_back({split.key.substr(0, at), split.key.substr(at)});
+      every_byte.push_back(split.key.substr(at - 1, 1));
+    }
+    every_byte.push_back(split.key.substr(split.key.size() - 1));
+    ways.push_back(every_byte);
+    for (const std::vector<std::string_view>& parts : ways) {
+      EditorOnScreen terminal;
+      terminal.type(before);
+      std::string name = std::string(split.name) + ":";
+      for (std::size_t part = 0; part < parts.size(); ++part) {
+        if (part > 0) {
+          EXPECT_EQ(terminal.pause(), LineState::editing);
+          name += " pause";
+        }
+        terminal.type(parts[part]);
+        name += " " + testing::PrintToString(std::string(parts[part]));
+      }
+      terminal.type(after);
+      EXPECT_EQ(terminal.editor().line(), split.line) << name;
+      EXPECT_EQ(terminal.editor().cursor(), split.cursor) << name;
+      EXPECT_EQ(terminal.screen().row(0), split.line) << name;
+      EXPECT_EQ(terminal.screen().cursor_column(), split.cursor) << name;
+    }
+  }
+}
+
+// A bracketed paste's text goes into the line as text: no control character or sequence in it
+// edits; a tab is a space, and a line break enters the line.
+TEST(BracketedPaste, ItsTextIsInsertedAndEditsNothing) {
+  const struct {
+    std::string_view keys;
+    std::string_view line;
+    std::size_t cursor;
+  } cases[] = {
+      {"12\x1b[200~3\x15"
+       "4\x1b[201~",
+       "1234", 4},                                    // Ctrl-U
+      {"12\x1b[200~3\x1b[D4\x1b[201~", "123[D4", 6},  // Left's sequence
+      {"12\x1b[200~\x1b"
+       "b\x1b\x7f\x1b[201~",
+       "12b", 3},  // Alt-B and Alt-Backspace
+      {"12\x1b[200~\x7f\x08\x01\x02\x0b\x14\x17\x18\x15\x19\x1f\x12\x07\x0c\x1b[201~", "12", 2},
+      {"\x1b[200~\x04\x1b[201~", "", 0},         // Ctrl-D on an empty line
+      {"12\x1b[200~3\t4\x1b[201~", "123 4", 5},  // a tab
+      {"12\x1b[200~\xc3\xa9\xc2\x9b\xe9\x1b[201~", "12\xc3\xa9\xe9", 5},
+      // What begins as the end marker and turns out not to be one is text too.
+      {"1\x1b[200~\x1b[2014\x1b\x1b[201~", "1[2014", 6},
+      {"1\x1b[200~\x1b[20\x1b[201~", "1[20", 4},
+      // After the paste keys act again.
+      {"12\x1b[200~3\x1b[201~\x02\x15", "3", 0},
+      {"12\x1b[200~3\x1b[201~\x1b[D\x1b[D9", "1923", 2},
+  };
+  for (const auto& paste : cases) {
+    EditorOnScreen terminal;
+    EXPECT_EQ(terminal.type(paste.keys), LineState::editing);
+    const std::string name = testing::PrintToString(std::string(paste.keys));
+    EXPECT_EQ(terminal.editor().line(), paste.line) << name;
+    EXPECT_EQ(terminal.editor().cursor(), paste.cursor) << name;
+    EXPECT_EQ(terminal.screen().row(0), screen_text(paste.line)) << name;
+    EXPECT_EQ(terminal.screen().unknown(), "") << name;
+  }
+}
+
+// Pasted lines are entered one by one, as typed: 3, 6 and 7 pasted calculate 6 * 7.
+TEST(BracketedPaste, EachLineBreakEntersALine) {
+  EditorOnScreen terminal;
+  std::vector<std::string> entered;
+  for (const char byte : std::string_view("\x1b[200~3\r6\n7\r\x1b[201~\x01")) {
+    if (terminal.type(std::string_view(&byte, 1)) == LineState::ended) {
+      entered.push_back(terminal.editor().line());
+      terminal.editor().start_line(80);
+    }
+  }
+  EXPECT_EQ(entered, (std::vector<std::string>{"3", "6", "7"}));
+  EXPECT_FALSE(terminal.editor().in_paste());
 }
 
 // Keys that come in one read are drawn once: the screen's cursor ends where the editor's is.
@@ -720,6 +841,56 @@ TEST(Screen, IsDrawnAnewAfterARedraw) {
   EXPECT_EQ(other.cursor_column(), 5);
 }
 
+// A terminal that reflows its rows (tmux, VTE, kitty) wraps the row drawn for a wider window
+// onto the rows below as the window narrows: drawn again for the new width, the row clears
+// them, so the screen shows the question and the line alone.
+TEST(Screen, ARowDrawnAgainForANarrowerWindowClearsWhatItsReflowLeftBelow) {
+  const std::string digits = "12345678901234567890123456789012345678901234567890";
+  const struct {
+    std::string keys;
+    std::string row;  // at the new width
+    int width;
+    int column;
+  } cases[] = {
+      {digits + "\x01", digits.substr(0, 39), 40, 0},  // the cursor at its start
+      {digits + "\x01" + std::string(10, '\x06'), digits.substr(0, 39), 40, 10},
+      {digits + "\x01", digits.substr(0, 19), 20, 0},  // onto three rows
+      {"123\x01", "1", 2, 0},
+  };
+  for (const auto& narrowed : cases) {
+    LineEditor editor;
+    screen::Screen screen(80);
+    screen.show("What is the first number?\r\n");
+    editor.start_line(80, Question::number);
+    for (char key : narrowed.keys) editor.take(key);
+    screen.show(editor.screen_update());
+    screen.reflow(narrowed.width);
+    editor.redraw(narrowed.width);
+    screen.show(editor.screen_update());
+    const std::string name =
+        testing::PrintToString(narrowed.keys) + " at " + std::to_string(narrowed.width);
+    screen::Screen question_alone(80);  // the question as the reflow leaves it
+    question_alone.show("What is the first number?\r\n");
+    question_alone.reflow(narrowed.width);
+    EXPECT_EQ(screen.whole_text(), question_alone.text() + narrowed.row) << name;
+    EXPECT_EQ(screen.row(screen.cursor_row()), narrowed.row) << name;
+    EXPECT_EQ(screen.cursor_column(), narrowed.column) << name;
+    EXPECT_EQ(screen.unknown(), "") << name;
+  }
+}
+
+// At the same width, as after a stop, the row is drawn again alone, as before.
+TEST(Screen, ARowDrawnAgainAtTheSameWidthClearsOnlyItself) {
+  LineEditor editor;
+  editor.start_line(80);
+  for (char key : std::string_view("12\x01")) editor.take(key);
+  editor.screen_update();
+  editor.redraw(80);
+  EXPECT_EQ(editor.screen_update(), "\r12\x1b[K\x1b[2D");
+  editor.redraw(60);
+  EXPECT_EQ(editor.screen_update(), "\r12\x1b[J\x1b[2D");
+}
+
 // Key by key against readline (bash's `read -e`): the row and the cursor after every key, at a
 // number, with numbers entered before. A key left empty is a pause longer than the key patience.
 // The screen shows no blanks at a row's end.
@@ -915,6 +1086,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"\x1b", "12 34", 0},
                       {no_key_for_a_while, "12 34", 0},
                       {"\x1b[C", "12 34", 2}}},
+        KeyByKeyCase{"CapitalB",
+                     {},
+                     "12 34",
+                     {{"\x1b", "12 34", 5}, {no_key_for_a_while, "12 34", 5}, {"B", "12 34", 3}}},
         // Pauses make no difference; the letter's Alt key is taken once.
         KeyByKeyCase{"BAfterLongPauses",
                      {},
@@ -1075,13 +1250,16 @@ INSTANTIATE_TEST_SUITE_P(
     key_by_key_name);
 
 // A terminal sends a mouse report whole, so its bytes are waited for only briefly: keys typed
-// after st's Ctrl-Delete, which sends its start alone, are taken as typed.
-TEST(KeyPatience, TheRestOfAMouseReportIsWaitedForOnlyBriefly) {
+// after st's Ctrl-Delete, which sends its start alone, are taken as typed. After an Escape the
+// rest of a key is waited for a little longer; any other key begun, however long it takes.
+TEST(KeyPatience, OnlyAnEscapeAndAMouseReportAreWaitedForBriefly) {
   EditorOnScreen terminal;
   terminal.type("12\x1b");
   EXPECT_TRUE(terminal.editor().in_key());
   EXPECT_EQ(terminal.editor().key_patience(), LineEditor::key_patience_milliseconds);
-  terminal.type("[M");
+  terminal.type("[");
+  EXPECT_FALSE(terminal.editor().in_key());
+  terminal.type("M");
   EXPECT_TRUE(terminal.editor().in_key());
   EXPECT_LE(terminal.editor().key_patience(), 10);
   terminal.type(" !!");
@@ -1090,6 +1268,12 @@ TEST(KeyPatience, TheRestOfAMouseReportIsWaitedForOnlyBriefly) {
   terminal.type("\x1b");
   terminal.pause();
   EXPECT_FALSE(terminal.editor().in_key());
+  for (const std::string_view begun :
+       {"\x1bO", "\x1b[1;", "\x1b[[", "\xe6\xbc", "\x1b[200~1\x1b[2"}) {
+    EditorOnScreen typed;
+    typed.type(begun);
+    EXPECT_FALSE(typed.editor().in_key()) << testing::PrintToString(std::string(begun));
+  }
 }
 
 // Slips an editor's developer could make that the rows above would let through.

@@ -270,7 +270,8 @@ enum class Family {
   undo,
   history,
   escape,
-  enter
+  enter,
+  pause,  // no key: a pause longer than the calculator's and readline's waits for a key's rest
 };
 
 struct Key {
@@ -298,6 +299,14 @@ constexpr std::array keys = {
         "\x1b"
         "f",
         Family::move},
+    Key{"Alt-Shift-B",
+        "\x1b"
+        "B",
+        Family::move},
+    Key{"Alt-Shift-F",
+        "\x1b"
+        "F",
+        Family::move},
     Key{"Home", "\x1b[H", Family::move},
     Key{"End", "\x1b[F", Family::move},
     Key{"keypad Home", "\x1bOH", Family::move},
@@ -316,6 +325,10 @@ constexpr std::array keys = {
         "\x1b"
         "d",
         Family::kill},
+    Key{"Alt-Shift-D",
+        "\x1b"
+        "D",
+        Family::kill},
     Key{"Ctrl-U", "\x15", Family::kill},
     Key{"Ctrl-K", "\x0b", Family::kill},
     Key{"Ctrl-Y", "\x19", Family::yank},
@@ -331,6 +344,7 @@ constexpr std::array keys = {
     Key{"Ctrl-G", "\x07", Family::history},
     Key{"Escape", "\x1b", Family::escape},
     Key{"Enter", "\r", Family::enter},
+    Key{"pause", "", Family::pause},
 };
 
 // The characters typed: digits, a space, and the other characters of numbers, which end words.
@@ -406,6 +420,9 @@ class SideBySide {
   // Types a key into both and waits until both have answered it. The calculator may end at
   // Enter: a line of several numbers answers the questions after it too, up to the menu's.
   bool type_to_both(const Key& key) {
+    // Longer than readline's wait for the rest of a key sequence (keyseq-timeout, 500 ms), and
+    // ten times the calculator's wait after an Escape.
+    if (key.family == Family::pause) usleep(600000);
     return bash_.type(key.bytes) && calculator_.type(key.bytes) && bash_.wait_until_answered() &&
            calculator_.wait_until_answered(key.family == Family::enter);
   }
@@ -657,6 +674,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "Ctrl-X Ctrl-U"}},
         Picked{"UndoesACharacterTypedInside", {}, {"125", "Left", "0", "Ctrl-X Ctrl-U"}}));
 
+// A key's bytes parted by pauses, as a slow link parts them, act as the key: readline waits for
+// the rest of a sequence begun, and after Escape for the next key, however long they take.
+// Alt with a capital letter is Alt with the small one.
+INSTANTIATE_TEST_SUITE_P(
+    SplitKeys, BesideReadlinePicked,
+    testing::Values(
+        Picked{"LeftSplitAfterEscape", {}, {"12 34", "Escape", "pause", "[D", "5"}},
+        Picked{"LeftSplitAfterEachByte", {}, {"12 34", "Escape", "pause", "[", "pause", "D", "5"}},
+        Picked{"DeleteSplitAfterEachByte",
+               {},
+               {"12 34", "Home", "Escape", "pause", "[", "pause", "3", "pause", "~", "5"}},
+        Picked{"CtrlLeftSplitAfterEachByte",
+               {},
+               {"12 34", "Escape", "pause", "[", "pause", "1", "pause", ";", "pause", "5", "pause",
+                "D", "9"}},
+        Picked{"KeypadHomeSplitAfterEachByte",
+               {},
+               {"12 34", "Escape", "pause", "O", "pause", "H", "9"}},
+        Picked{"AltShiftLetters",
+               {},
+               {"12 34 56", "Alt-Shift-B", "Alt-Shift-B", "Alt-Shift-F", "Home", "Alt-Shift-D",
+                "Ctrl-Y"}},
+        Picked{"EscapeAPauseThenACapitalLetter",
+               {},
+               {"12 34 56", "Escape", "pause", "B", "Escape", "pause", "D"}}));
+
 INSTANTIATE_TEST_SUITE_P(
     History, BesideReadlinePicked,
     testing::Values(
@@ -748,7 +791,8 @@ TEST_P(BesideReadlineRandom, ActAsInReadline) {
   std::vector<Key> alphabet;
   for (const Key& key : keys) {
     if (key.family != Family::undo && key.family != Family::history &&
-        key.family != Family::escape && key.family != Family::enter) {
+        key.family != Family::escape && key.family != Family::enter &&
+        key.family != Family::pause) {
       alphabet.push_back(key);
     }
   }

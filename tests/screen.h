@@ -7,11 +7,12 @@
 #include <vector>
 
 // A terminal screen as far as the calculator draws on it: text, carriage return, line feed,
-// wrapping at the right edge, and the few escape sequences the line editor writes (cursor
-// right and left, erase to the end of the row, cursor home and erase the screen). Whatever else
-// arrives is kept in `unknown`, so that a test can require there was none. Backspace and
-// inserting or deleting characters in the row are there for bash's readline, which the tests
-// compare the editor with.
+// wrapping at the right edge, the few escape sequences the line editor writes (cursor right and
+// left, erase to the end of the row or of the screen, cursor home and erase the screen), and
+// the requests to bracket pastes or not. Whatever else arrives is kept in `unknown`, so that a
+// test can require there was none. Backspace and inserting or deleting characters in the row
+// are there for bash's readline, which the tests compare the editor with. `reflow` narrows or
+// widens the window as terminals that reflow their rows do (tmux, VTE, kitty).
 namespace screen {
 
 class Screen {
@@ -40,6 +41,20 @@ class Screen {
     return text;
   }
 
+  /// Every row, down to the last that holds any text, each without the blanks at its end.
+  std::string whole_text() const {
+    std::string text;
+    int last = cursor_row_;
+    for (int row = static_cast<int>(rows_.size()) - 1; row > last; --row) {
+      if (!this->row(row).empty()) last = row;
+    }
+    for (int row = 0; row <= last; ++row) {
+      if (row > 0) text += '\n';
+      text += this->row(row);
+    }
+    return text;
+  }
+
   /// One row's text, without the blanks at its end.
   std::string row(int row) const {
     if (row >= static_cast<int>(rows_.size())) return {};
@@ -53,6 +68,52 @@ class Screen {
   int cursor_column() const { return cursor_column_; }
   int width() const { return width_; }
   const std::string& unknown() const { return unknown_; }
+  /// Whether the program last asked for pastes to be bracketed.
+  bool pastes_bracketed() const { return pastes_bracketed_; }
+
+  /// The window made `width` columns wide. Rows the terminal wrapped, and rows too wide for
+  /// the new width, are joined and wrapped anew at it, as a terminal that reflows does; the
+  /// cursor stays on the character it was on.
+  void reflow(int width) {
+    cells(cursor_row_);
+    std::vector<std::vector<std::string>> lines;  // each row with the rows it wrapped onto
+    std::size_t cursor_line = 0;
+    std::size_t cursor_at = 0;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+      if (row == 0 || !wrapped_[row - 1]) lines.emplace_back();
+      if (static_cast<int>(row) == cursor_row_) {
+        cursor_line = lines.size() - 1;
+        cursor_at = lines.back().size() + static_cast<std::size_t>(cursor_column_);
+      }
+      lines.back().insert(lines.back().end(), rows_[row].begin(), rows_[row].end());
+    }
+    rows_.clear();
+    wrapped_.clear();
+    width_ = width;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      std::vector<std::string>& cells = lines[line];
+      std::size_t end = cells.size();
+      while (end > 0 && cells[end - 1] == " ") --end;
+      if (line == cursor_line) end = std::max(end, cursor_at);
+      cells.resize(end, " ");
+      rows_.emplace_back();
+      for (std::size_t at = 0; at <= cells.size(); ++at) {
+        const bool wide = at + 1 < cells.size() && cells[at + 1].empty();
+        if (static_cast<int>(rows_.back().size()) + (wide ? 2 : 1) > width && at < cells.size()) {
+          rows_.back().resize(static_cast<std::size_t>(width), " ");
+          wrapped_.push_back(true);
+          rows_.emplace_back();
+        }
+        if (line == cursor_line && at == cursor_at) {
+          cursor_row_ = static_cast<int>(rows_.size()) - 1;
+          cursor_column_ = static_cast<int>(rows_.back().size());
+        }
+        if (at < cells.size()) rows_.back().push_back(cells[at]);
+      }
+      rows_.back().resize(static_cast<std::size_t>(width), " ");
+      wrapped_.push_back(false);
+    }
+  }
 
   /// Columns of a code point, from broad blocks of its own rather than the program's table,
   /// and the few characters the tests draw that those miss.
@@ -77,6 +138,7 @@ class Screen {
   std::vector<std::string>& cells(int row) {
     while (static_cast<int>(rows_.size()) <= row) {
       rows_.emplace_back(static_cast<std::size_t>(width_), " ");
+      wrapped_.push_back(false);
     }
     return rows_[static_cast<std::size_t>(row)];
   }
@@ -111,6 +173,14 @@ class Screen {
     while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
     if (end == bytes.size()) return 0;
     const std::string parameters(bytes.substr(2, end - 2));
+    if (parameters == "?2004" && (bytes[end] == 'h' || bytes[end] == 'l')) {
+      pastes_bracketed_ = bytes[end] == 'h';
+      return end + 1;
+    }
+    if (parameters.find_first_not_of("0123456789") != std::string::npos) {
+      unknown_ += bytes.substr(0, end + 1);
+      return end + 1;
+    }
     // A count of 0 moves one column, as no count does: a terminal never takes it as no move.
     const int count = parameters.empty() ? 1 : std::max(std::stoi(parameters), 1);
     const int column = std::min(cursor_column_, width_ - 1);
@@ -124,6 +194,7 @@ class Screen {
       case 'K':
         if (!parameters.empty()) unknown_ += bytes.substr(0, end + 1);
         std::fill(cells(cursor_row_).begin() + column, cells(cursor_row_).end(), " ");
+        wrapped_[static_cast<std::size_t>(cursor_row_)] = false;
         break;
       case 'H':
         if (!parameters.empty()) unknown_ += bytes.substr(0, end + 1);
@@ -131,9 +202,18 @@ class Screen {
         cursor_column_ = 0;
         break;
       case 'J':
-        // Only the whole screen is erased; the rows then hold nothing.
-        if (parameters != "2") unknown_ += bytes.substr(0, end + 1);
-        rows_.clear();
+        // From the cursor to the end of the screen, or the whole screen, whose rows then hold
+        // nothing.
+        if (parameters == "2") {
+          rows_.clear();
+          wrapped_.clear();
+          break;
+        }
+        if (!parameters.empty()) unknown_ += bytes.substr(0, end + 1);
+        std::fill(cells(cursor_row_).begin() + column, cells(cursor_row_).end(), " ");
+        rows_.resize(static_cast<std::size_t>(cursor_row_) + 1);
+        wrapped_.resize(rows_.size());
+        wrapped_.back() = false;
         break;
       case '@':
       case 'P':
@@ -177,6 +257,8 @@ class Screen {
       return length;
     }
     if (cursor_column_ + wide > width_) {
+      cells(cursor_row_);
+      wrapped_[static_cast<std::size_t>(cursor_row_)] = true;
       ++cursor_row_;
       cursor_column_ = 0;
     }
@@ -196,10 +278,12 @@ class Screen {
 
   int width_;
   std::vector<std::vector<std::string>> rows_;
+  std::vector<bool> wrapped_;  // for each row, whether the terminal wrapped it onto the next
   int cursor_row_ = 0;
   int cursor_column_ = 0;
   std::string pending_;
   std::string unknown_;
+  bool pastes_bracketed_ = false;
 };
 
 }  // namespace screen

@@ -258,7 +258,10 @@ class Terminal {
     return keys;
   }
 
-  void resize(unsigned short width) {
+  // Makes the window `width` columns wide; when `reflowing`, its rows are wrapped anew at
+  // the new width, as tmux and VTE's terminals do, else left as they are, as xterm does.
+  void resize(unsigned short width, bool reflowing = false) {
+    if (reflowing) screen_.reflow(width);
     winsize size{24, width, 0, 0};
     ioctl(terminal_, TIOCSWINSZ, &size);
   }
@@ -345,6 +348,8 @@ void run_typed_session(Terminal& terminal, const TypedSession& session) {
   EXPECT_EQ(terminal.text(), session.screen);
   EXPECT_EQ(terminal.screen().unknown(), "");
   EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  terminal.read_until_quiet();
+  EXPECT_FALSE(terminal.screen().pastes_bracketed());
 }
 
 // A build chroot may have no pseudo-terminals (no devpts mounted); there these tests skip, and
@@ -372,11 +377,14 @@ TEST_F(InATerminal, EachPromptIsOnScreenBeforeTheProgramWaits) {
     ASSERT_TRUE(terminal.wait_for(prompts[step]))
         << "waiting for: " << prompts[step] << "\nscreen: " << terminal.text();
     EXPECT_TRUE(terminal.is_quiet());
+    EXPECT_TRUE(terminal.screen().pastes_bracketed());  // while a line is read
     terminal.type(keys[step]);
   }
   ASSERT_TRUE(terminal.wait_for("0\n"));
   EXPECT_EQ(terminal.exit_status(), 0);
   EXPECT_EQ(terminal.text(), menu + multiplication("3", "6", "7", "6 * 7 = 42") + menu + "0\n");
+  terminal.read_until_quiet();
+  EXPECT_FALSE(terminal.screen().pastes_bracketed());
 }
 
 TEST_F(InATerminal, ValuesTypedAheadOnOneLineAreNotWaitedFor) {
@@ -566,6 +574,53 @@ TEST_F(InATerminal, ALineIsDrawnAgainForANewWidth) {
   EXPECT_EQ(terminal.screen().cursor_column(), 28);
 }
 
+// In tmux, narrowed from 80 columns to 40 with a line of 50 digits and the cursor at its start,
+// the terminal wraps the row onto two: drawn again, the row leaves nothing below it.
+TEST_F(InATerminal, ALineDrawnAgainForANarrowerReflowingWindowLeavesNothingBelowIt) {
+  Terminal terminal("xterm", 80);
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.type("3\r");
+  ASSERT_TRUE(terminal.wait_for(first_prompt));
+  const std::string number = "12345678901234567890123456789012345678905555556789";
+  terminal.type(number + "\x01");
+  ASSERT_TRUE(terminal.wait_for(first_prompt + number));
+  terminal.read_until_quiet();
+  terminal.resize(40, true);
+  ASSERT_TRUE(terminal.wait_for(first_prompt + number.substr(0, 39))) << terminal.text();
+  terminal.read_until_quiet();
+  EXPECT_EQ(terminal.screen().whole_text(), terminal.text());
+  EXPECT_EQ(terminal.screen().cursor_column(), 0);
+  EXPECT_EQ(terminal.screen().unknown(), "");
+}
+
+// Over a slow link a key's bytes may come apart: here each part comes 120 ms after the one
+// before, more than twice the wait after an Escape, and the keys act as unsplit.
+TEST_F(InATerminal, AKeysBytesPartedByPausesActAsTheKey) {
+  const struct {
+    std::string_view name;
+    std::vector<std::string_view> parts;  // typed at the first number
+    std::string_view number;
+  } cases[] = {
+      {"Left", {"12", "\x1b", "[D", "3\r"}, "132"},
+      {"Left after ESC [", {"12\x1b[", "D3\r"}, "132"},
+      {"Delete", {"12\x01\x1b", "[", "3", "~", "5\r"}, "52"},
+      {"a paste", {"1\x1b", "[20", "0~42\x1b", "[20", "1~\x02", "5\r"}, "1452"},
+  };
+  for (const auto& split : cases) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.wait_for(menu)) << split.name;
+    terminal.type("3\r");
+    ASSERT_TRUE(terminal.wait_for(first_prompt)) << split.name;
+    for (std::size_t part = 0; part < split.parts.size(); ++part) {
+      if (part > 0) usleep(120000);
+      terminal.type(split.parts[part]);
+    }
+    std::string entered = first_prompt;
+    entered.append(split.number).append("\n").append(second_prompt);
+    EXPECT_TRUE(terminal.wait_for(entered)) << split.name << "\n" << terminal.text();
+  }
+}
+
 // How a session with the editor ended, and the status the shell then sees.
 struct Ending {
   std::string name;
@@ -597,10 +652,13 @@ TEST_P(GivenBack, TheTerminalsModeIsAsFoundAfterTheProgram) {
   Terminal terminal;
   ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
   EXPECT_FALSE(same_mode(terminal.mode(), terminal.mode_found()));  // the editor's own mode
+  EXPECT_TRUE(terminal.screen().pastes_bracketed());
   terminal.type(GetParam().keys);
   if (GetParam().signal_number != 0) terminal.send(GetParam().signal_number);
   EXPECT_EQ(terminal.exit_status(), GetParam().exit_status);
   EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  terminal.read_until_quiet();
+  EXPECT_FALSE(terminal.screen().pastes_bracketed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -640,6 +698,8 @@ TEST_P(GivenBackAfterAFault, TheTerminalsModeIsAsFoundAfterTheProgram) {
   terminal.send(GetParam().signal_number);
   EXPECT_EQ(terminal.exit_status(), GetParam().exit_status);
   EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  terminal.read_until_quiet();
+  EXPECT_FALSE(terminal.screen().pastes_bracketed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, GivenBackAfterAFault,
@@ -657,11 +717,14 @@ TEST_F(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeKeysEditAgain) {
     terminal.type("\x1a");
     ASSERT_EQ(terminal.wait_until_stopped(), SIGTSTP) << "stop " << stop;
     EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found())) << "stop " << stop;
+    terminal.read_until_quiet();
+    EXPECT_FALSE(terminal.screen().pastes_bracketed()) << "stop " << stop;
     terminal.show("\r\n[1]+  Stopped\r\n");  // as a shell would, leaving the cursor on a new row
     shown += "\n[1]+  Stopped\n12";
     terminal.ask_shell(foreground);
     ASSERT_TRUE(terminal.wait_for(shown)) << terminal.text();
     EXPECT_FALSE(same_mode(terminal.mode(), terminal.mode_found())) << "stop " << stop;
+    EXPECT_TRUE(terminal.screen().pastes_bracketed()) << "stop " << stop;
   }
   // Keys edit the line, not only a redrawn row: Left and an insertion, before Enter.
   terminal.type(
@@ -684,6 +747,8 @@ TEST_F(InATerminal, StoppedThenKilledTheProgramEnds) {
   terminal.ask_shell(terminate);  // from the background, where the shell has the terminal
   EXPECT_EQ(terminal.exit_status(), 128 + SIGTERM);
   EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  terminal.read_until_quiet();
+  EXPECT_FALSE(terminal.screen().pastes_bracketed());
 }
 
 TEST_F(InATerminal, StartedInTheBackgroundItWaitsStoppedAndEditsOnceInTheForeground) {
@@ -846,6 +911,29 @@ INSTANTIATE_TEST_SUITE_P(
                      0}),
     session_name);
 
+// A bracketed paste's text is text: a copied arrow's sequence or control key edits nothing, and
+// its lines are entered one by one.
+INSTANTIATE_TEST_SUITE_P(
+    BracketedPastes, Typed,
+    testing::Values(TypedSession{"PastedLinesAreEnteredOneByOne",
+                                 {{menu, "\x1b[200~3\r6\r7\r\x1b[201~"}, {result_42 + menu, "0\r"}},
+                                 menu + result_42 + menu + "0\n",
+                                 0},
+                    TypedSession{
+                        "AnArrowsSequenceOrCtrlUInAPasteEditsNothing",
+                        {{menu, "3\r"},
+                         {first_prompt, "12\x1b[200~\x1b[D3\x1b[201~"},
+                         {first_prompt + "12[D3",
+                          "\x15"
+                          "6\r"},
+                         {second_prompt,
+                          "7\x1b[200~\x15"
+                          "8\x1b[201~\r"},
+                         {menu, "0\r"}},
+                        menu + multiplication("3", "6", "78", "6 * 78 = 468") + menu + "0\n",
+                        0}),
+    session_name);
+
 // The menu's lines, as Ctrl-L draws them again at the top of a cleared screen.
 const std::string menu_lines = menu.substr(menu.find("Press (1)"));
 
@@ -924,6 +1012,7 @@ TEST_F(InATerminal, StoppedUnseenAndResumedTheLineIsDrawnAgain) {
   terminal.ask_shell(foreground);
   ASSERT_TRUE(terminal.wait_for("[1]+  Stopped\n12")) << terminal.text();
   EXPECT_FALSE(same_mode(terminal.mode(), terminal.mode_found()));  // the editor's again
+  EXPECT_TRUE(terminal.screen().pastes_bracketed());
   EXPECT_EQ(terminal.screen().cursor_column(), 2);
   terminal.type("5");
   ASSERT_TRUE(terminal.wait_for("[1]+  Stopped\n125")) << terminal.text();

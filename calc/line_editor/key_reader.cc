@@ -1,5 +1,7 @@
 #include "calc/line_editor/key_reader.h"
 
+#include <string_view>
+
 #include "calc/line_editor/text_columns.h"
 
 namespace calc {
@@ -7,6 +9,7 @@ namespace {
 
 constexpr unsigned char escape = 0x1B;
 constexpr std::size_t kept_parameters = 4;  // more than any sequence the editor knows
+constexpr std::string_view paste_end_marker = "\x1b[201~";
 
 Key action(KeyAction action) {
   return Key{action, {}};
@@ -62,8 +65,10 @@ std::optional<Key> control_key(unsigned char byte) {
   }
 }
 
-// Keys pressed with Alt, which come as ESC and the key, as bash binds them.
+// Keys pressed with Alt, which come as ESC and the key, as bash binds them; with Shift too, as
+// readline takes Alt with a capital letter for Alt with the small one.
 std::optional<Key> alt_key(unsigned char byte) {
+  if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
   switch (byte) {
     case 'b':
       return action(KeyAction::word_left);
@@ -159,6 +164,9 @@ void KeyReader::take(char byte) {
     case State::after_lone_escape:
       take_after_lone_escape(value);
       return;
+    case State::paste_end:
+      take_in_paste_end(value);
+      return;
     case State::control_sequence:
       take_in_control_sequence(value);
       return;
@@ -186,18 +194,12 @@ std::optional<Key> KeyReader::next_key() {
 }
 
 void KeyReader::pause() {
-  if (state_ == State::after_lone_escape) return;  // the key after it may come at any time
-  if (state_ == State::character && !with_alt_) add_bytes_as_typed();
-  if (state_ == State::escape) {
-    add(KeyAction::escape);
-    // Escape twice, together or with a pause between, is no lone Escape: the key after it acts
-    // as itself, as readline takes Escape Escape for a key of its own.
-    if (!with_alt_ && !after_lone_escape_) {
-      state_ = State::after_lone_escape;
-      return;
-    }
-  }
-  state_ = State::ground;
+  if (state_ == State::mouse_report) state_ = State::ground;  // cut short: st's Ctrl-Delete
+  if (state_ != State::escape) return;
+  add(KeyAction::escape);
+  // Escape twice, together or with a pause between, is no lone Escape: the key after it acts
+  // as itself, as readline takes Escape Escape for a key of its own.
+  state_ = with_alt_ || after_lone_escape_ ? State::ground : State::after_lone_escape;
 }
 
 void KeyReader::end_escape() {
@@ -207,6 +209,10 @@ void KeyReader::end_escape() {
 void KeyReader::take_in_ground(unsigned char byte) {
   with_alt_ = false;
   after_lone_escape_ = false;
+  if (in_paste_) {
+    take_in_paste(byte);
+    return;
+  }
   if (byte == escape) {
     state_ = State::escape;
     return;
@@ -243,9 +249,14 @@ void KeyReader::take_in_escape(unsigned char byte) {
 }
 
 // Escape pressed alone, then a key: the Alt key when it has an Alt binding, as terminals whose Alt
-// sends no Escape need; otherwise the key itself.
+// sends no Escape need; `[` or `O`, a key's sequence parted from its Escape by a slow link;
+// otherwise the key itself.
 void KeyReader::take_after_lone_escape(unsigned char byte) {
   state_ = State::ground;
+  if (byte == '[' || byte == 'O') {
+    take_in_escape(byte);
+    return;
+  }
   const std::optional<Key> alt = alt_key(byte);
   if (alt) {
     add_if(alt);
@@ -330,6 +341,37 @@ void KeyReader::take_in_character(unsigned char byte) {
   // A C1 control is a control key, and a terminal might act on it when the line is shown.
   if (code_point_ < 0xA0) return;
   add(KeyAction::insert, character_);
+}
+
+// A paste's text goes into the line as typed text: a tab as a space, a line break as Enter, so
+// that pasted lines are entered one by one, and no other control character, nor any sequence,
+// acts as a key. Its ESC may begin the end marker.
+void KeyReader::take_in_paste(unsigned char byte) {
+  if (byte == escape) {
+    state_ = State::paste_end;
+    paste_end_matched_ = 1;
+  } else if (byte == '\t' || byte == '\r' || byte == '\n') {
+    add_if(control_key(byte));
+  } else if (is_control(byte)) {
+    return;
+  } else if (byte < 0x80 || !begin_character(byte)) {
+    add(KeyAction::insert, std::string(1, static_cast<char>(byte)));
+  }
+}
+
+void KeyReader::take_in_paste_end(unsigned char byte) {
+  if (static_cast<char>(byte) == paste_end_marker[paste_end_matched_]) {
+    if (++paste_end_matched_ < paste_end_marker.size()) return;
+    state_ = State::ground;
+    in_paste_ = false;
+    return;
+  }
+  // No end marker after all: the bytes after its ESC are text.
+  state_ = State::ground;
+  for (char text : paste_end_marker.substr(1, paste_end_matched_ - 1)) {
+    add(KeyAction::insert, std::string(1, text));
+  }
+  take_in_ground(byte);
 }
 
 bool KeyReader::begin_character(unsigned char byte) {

@@ -48,7 +48,8 @@ struct Key {
 /// byte of one reaches the line, and so are Alt combinations and control keys without an
 /// action. A byte that begins no UTF-8 character is a key of its own. After Escape pressed
 /// alone, a key that has an Alt binding is that Alt key, however long after it comes, for
-/// terminals whose Alt sends no Escape.
+/// terminals whose Alt sends no Escape. The text of a bracketed paste is text: its control
+/// characters and sequences edit nothing.
 class KeyReader {
  public:
   /// Takes the next byte.
@@ -57,15 +58,24 @@ class KeyReader {
   /// The next key that the bytes taken complete, oldest first; nothing when none is ready.
   std::optional<Key> next_key();
 
-  /// Whether a key's bytes have begun and not yet ended: the rest is waited for only so long.
-  bool in_key() const { return state_ != State::ground && state_ != State::after_lone_escape; }
+  /// Whether the key begun is one that a pause decides (see `pause`): its rest is waited for
+  /// only so long.
+  bool awaits_pause() const { return state_ == State::escape || state_ == State::mouse_report; }
 
   /// Whether the bytes of an X10 mouse report are awaited, which a terminal sends with its
   /// start, all at once.
   bool in_mouse_report() const { return state_ == State::mouse_report; }
 
-  /// No byte came for a while, so the key begun is all there is: Escape pressed alone, or
-  /// bytes that begin no UTF-8 character. A sequence cut short is dropped.
+  /// No byte came for a while. Timing decides only what readline also decides by it, or what
+  /// no byte can tell, and nothing else: a slow or lossy link may part a key's bytes by any
+  /// pause, so once `ESC [`, `ESC O`, a UTF-8 character or a paste's marker has begun, its rest
+  /// is waited for however long it takes, and `ESC`, a pause, then `[` or `O` begins a
+  /// sequence as it does unsplit. A pause decides two things. An Escape followed by nothing was
+  /// pressed alone, as a terminal sends a key's bytes together: it ends a search, as readline's
+  /// search takes an Escape with no key soon after it, and the key after it, however late, is
+  /// Alt with that key where Alt has a binding, as readline waits for the key after Escape. And
+  /// `ESC [ M` followed by nothing is st's Ctrl-Delete, not the start of an X10 mouse report,
+  /// whose bytes a terminal sends all at once: the keys typed after it act as themselves.
   void pause();
 
   /// The Escape pressed alone has done its work (it ended a search): the key after it acts as
@@ -81,6 +91,7 @@ class KeyReader {
     control_x,          // after Ctrl-X, which begins two-key commands
     escape,             // after ESC
     after_lone_escape,  // after ESC and a pause: Escape pressed alone
+    paste_end,          // after ESC in a paste: perhaps its end marker
     control_sequence,   // after ESC [
     single_shift,       // after ESC O
     linux_function,     // after ESC [ [, the Linux console's F1 to F5
@@ -94,6 +105,8 @@ class KeyReader {
   void take_in_control_sequence(unsigned char byte);
   void take_in_single_shift(unsigned char byte);
   void take_in_character(unsigned char byte);
+  void take_in_paste(unsigned char byte);
+  void take_in_paste_end(unsigned char byte);
   void end_control_sequence(unsigned char final_byte);
   bool begin_character(unsigned char byte);
   void begin_sequence(State state);
@@ -110,6 +123,7 @@ class KeyReader {
   std::string character_;           // the bytes of a UTF-8 character so far
   char32_t code_point_ = 0;
   bool in_paste_ = false;
+  std::size_t paste_end_matched_ = 0;  // bytes of the paste's end marker come so far
   std::deque<Key> ready_;
 };
 

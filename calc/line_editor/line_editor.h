@@ -41,9 +41,9 @@ class LineEditor {
   static constexpr std::size_t max_history_lines = 100;
   /// The most bytes of changes a line keeps for undo; the oldest go first.
   static constexpr std::size_t max_undo_bytes = 65536;
-  /// How long the rest of a key's bytes is waited for once they have begun. A terminal sends a
-  /// key's bytes together, so a pause this long means an Escape pressed alone, or bytes that
-  /// begin no UTF-8 character.
+  /// How long the key after an Escape is waited for before the Escape counts as pressed alone.
+  /// A terminal sends a key's bytes together, so a pause this long after an Escape means an
+  /// Escape pressed alone (`KeyReader::pause` says where else timing decides, and why).
   static constexpr int key_patience_milliseconds = 50;
   /// How long the rest of an X10 mouse report is waited for once ESC [ M has come. A terminal
   /// sends a report whole; st sends ESC [ M alone for Ctrl-Delete, and the keys after it are
@@ -58,15 +58,18 @@ class LineEditor {
   /// Takes a byte typed at the terminal.
   LineState take(char byte);
 
-  /// Whether a key's bytes have begun and not ended: the rest is waited for only so long.
-  bool in_key() const { return keys_.in_key(); }
+  /// Whether the key begun is one that a pause decides, an Escape or the start of a mouse
+  /// report: its rest is waited for only `key_patience()`. Any other key's rest is waited for
+  /// however long it takes.
+  bool in_key() const { return keys_.awaits_pause(); }
 
   /// How long the rest of the key begun is waited for, in milliseconds.
   int key_patience() const {
     return keys_.in_mouse_report() ? mouse_report_patience_milliseconds : key_patience_milliseconds;
   }
 
-  /// Tells that no byte came for `key_patience()`: the key begun is taken as it stands.
+  /// Tells that no byte came for `key_patience()`: an Escape was pressed alone, or a mouse
+  /// report's start came alone. Any other key begun goes on waiting for its rest.
   LineState pause();
 
   /// Whether a bracketed paste has begun and not ended.

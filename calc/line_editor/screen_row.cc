@@ -34,9 +34,11 @@ void ScreenRow::start(int width) {
   shown_row_.clear();
   shown_column_ = 0;
   row_known_ = true;
+  clear_below_ = false;
 }
 
 void ScreenRow::redraw(int width) {
+  if (width != width_) clear_below_ = true;
   width_ = width;
   row_known_ = false;
 }
@@ -93,7 +95,9 @@ void ScreenRow::show(std::string_view text, std::size_t cursor, std::string& scr
   } else {
     screen += '\r';
     screen += row;
-    screen += "\x1b[K";
+    // The rest of the row, and after a new width what the terminal's reflow left below it.
+    screen += clear_below_ ? "\x1b[J" : "\x1b[K";
+    clear_below_ = false;
     move_cursor(screen, column - row_columns);
   }
   shown_row_ = row;

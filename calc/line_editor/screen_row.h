@@ -16,7 +16,9 @@ class ScreenRow {
   void start(int width);
 
   /// Draws the row anew at the next update, `width` columns wide: the screen may have changed
-  /// under it, after the program was stopped, the window resized or the screen cleared.
+  /// under it, after the program was stopped, the window resized or the screen cleared. At a
+  /// new width the screen below the row is cleared too: a terminal that reflows its rows as the
+  /// window narrows wraps the row drawn for the old width onto the rows below.
   void redraw(int width);
 
   /// Chooses the part in view anew at the next update, for a text that is not the one shown.
@@ -41,7 +43,8 @@ class ScreenRow {
   std::size_t first_shown_ = 0;  // where the part of the text in view starts
   std::string shown_row_;        // what the row holds
   int shown_column_ = 0;
-  bool row_known_ = true;  // false when the row must be drawn anew
+  bool row_known_ = true;     // false when the row must be drawn anew
+  bool clear_below_ = false;  // the row is drawn anew for a new width
 };
 
 }  // namespace calc

@@ -27,13 +27,16 @@
 // read: in the terminal's own mode a key typed while the program is busy would be echoed by the
 // terminal and then drawn again by the editor. Only the local modes change: input and output
 // processing stay as found, so the program's lines reach the screen exactly as without the
-// editor, and keys left unread at the end reach the shell as they would have.
+// editor, and keys left unread at the end reach the shell as they would have. With the mode the
+// terminal is asked to bracket pastes, so that a paste's text is taken as text, never as keys;
+// a terminal that does not know the request ignores it.
 namespace calc {
 namespace {
 
-// What the signal handlers share with the program: the terminal, its two modes, which change
-// only while the handlers are held off, and flags of what they saw.
+// What the signal handlers share with the program: the terminal, where its screen is written,
+// its two modes, which change only while the handlers are held off, and flags of what they saw.
 int terminal = -1;
+int screen = -1;
 termios found_mode{};
 termios editing_mode{};
 // Whether the terminal is in the editor's mode, or may be about to be.
@@ -123,6 +126,32 @@ termios editing_mode_from(const termios& found) {
   return mode;
 }
 
+constexpr std::string_view pastes_bracketed = "\x1b[?2004h";
+constexpr std::string_view pastes_as_typed = "\x1b[?2004l";
+
+// Writes a request to the terminal if it can be taken at once: safe in a signal handler, and the
+// program never waits to end for a terminal whose output is held (Ctrl-S).
+void write_request(std::string_view request) {
+  while (!request.empty()) {
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(screen, &writable);
+    const timespec at_once{0, 0};
+    const int ready = pselect(screen + 1, nullptr, &writable, nullptr, &at_once, nullptr);
+    if (ready == 0) return;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    const ssize_t written = ::write(screen, request.data(), request.size());
+    if (written > 0) {
+      request.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written == 0 || errno != EINTR) {
+      return;
+    }
+  }
+}
+
 // Gives the terminal back as it was found, if it is in the editor's mode: never over another
 // program's mode, such as a shell's while this program is stopped. Safe in a signal handler.
 void give_back_mode() {
@@ -131,7 +160,10 @@ void give_back_mode() {
   // through, as shells do it.
   const HeldSignals held(signal_set({SIGTTOU}));
   termios current{};
-  if (get_mode(terminal, current) && is_editing_mode(current)) set_mode(terminal, found_mode);
+  if (get_mode(terminal, current) && is_editing_mode(current)) {
+    set_mode(terminal, found_mode);
+    write_request(pastes_as_typed);
+  }
   mode_taken = 0;
 }
 
@@ -192,7 +224,10 @@ bool take_mode(int input) {
     }
     // A system may set part of a mode and still report success: then the terminal goes back.
     termios now{};
-    if (get_mode(input, now) && is_editing_mode(now)) return true;
+    if (get_mode(input, now) && is_editing_mode(now)) {
+      write_request(pastes_bracketed);
+      return true;
+    }
     {
       const HeldSignals output_stop(signal_set({SIGTTOU}));
       set_mode(input, found_mode);
@@ -282,6 +317,7 @@ class TerminalSource final : public TerminalInput {
 
 TerminalSource::TerminalSource(int input, int output) : input_(input), output_(output) {
   terminal = input;
+  screen = output;
   std::size_t saved = 0;
   for (int signal_number : ending_signals) {
     sigaction(signal_number, nullptr, &previous_[saved++]);
