@@ -225,9 +225,9 @@ struct Start {
 };
 
 // The calculator under wine in a pseudo-terminal of its own.
-class Console {
+class ConsoleUnderWine {
  public:
-  explicit Console(const Start& start = {}) : screen_(start.width, rows) {
+  explicit ConsoleUnderWine(const Start& start = {}) : screen_(start.width, rows) {
     const winsize size{rows, start.width, 0, 0};
     if (!pseudo_terminal::open_pseudo_terminal(terminal_, device_, size)) return;
     tcgetattr(device_, &mode_found_);
@@ -237,7 +237,7 @@ class Console {
       run(start);
     }
   }
-  ~Console() {
+  ~ConsoleUnderWine() {
     if (program_ > 0 && !ended_) {
       kill(program_, SIGKILL);
       waitpid(program_, nullptr, 0);
@@ -246,8 +246,8 @@ class Console {
       if (end >= 0) close(end);
     }
   }
-  Console(const Console&) = delete;
-  Console& operator=(const Console&) = delete;
+  ConsoleUnderWine(const ConsoleUnderWine&) = delete;
+  ConsoleUnderWine& operator=(const ConsoleUnderWine&) = delete;
 
   // Reads the screen until its text ends with `text`; false if that never comes.
   bool wait_for(std::string_view text) {
@@ -428,7 +428,7 @@ class Typed : public UnderWine, public testing::WithParamInterface<TypedSession>
 
 TEST_P(Typed, ShowsThisScreenAndEnds) {
   const TypedSession& session = GetParam();
-  Console console(session.start);
+  ConsoleUnderWine console(session.start);
   ASSERT_TRUE(console.wait_until_read_as_typed());
   if (session.ctrl_z_typed) console.let_ctrl_z_through();
   for (const Step& step : session.steps) {
@@ -576,7 +576,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Ctrl-C ends the program, and the terminal is as it was found. Wine gives the status 0, where
 // Windows gives STATUS_CONTROL_C_EXIT.
 TEST_F(UnderWine, CtrlCEndsTheProgramAndTheTerminalIsGivenBack) {
-  Console console;
+  ConsoleUnderWine console;
   ASSERT_TRUE(console.wait_until_read_as_typed());
   ASSERT_TRUE(console.wait_for(menu));
   console.type("3\r");
@@ -588,7 +588,7 @@ TEST_F(UnderWine, CtrlCEndsTheProgramAndTheTerminalIsGivenBack) {
 
 // Waiting at a prompt, the program takes no processor time.
 TEST_F(UnderWine, WaitingForAKeyTheProgramIsIdle) {
-  Console console;
+  ConsoleUnderWine console;
   ASSERT_TRUE(console.wait_until_read_as_typed());
   ASSERT_TRUE(console.wait_for(menu));
   console.type("3\r12");
