@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -605,6 +606,9 @@ TEST_F(UnderWine, WaitingForAKeyTheProgramIsIdle) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  for (int argument = 1; argument < argc; ++argument) windows_command.emplace_back(argv[argument]);
+  // Each is a path; made whole, as wine takes its prefix only so and cmd runs in another folder.
+  for (int argument = 1; argument < argc; ++argument) {
+    windows_command.push_back(std::filesystem::absolute(argv[argument]).string());
+  }
   return RUN_ALL_TESTS();
 }
