@@ -70,9 +70,11 @@ DWORD editing_input_mode(DWORD found) {
   return mode | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
 }
 
-// Line breaks and wrapping at the right edge as the editor expects them of a terminal.
+// Line breaks and wrapping at the right edge as the editor expects them of a terminal: a line
+// feed also returns to the row's start, even where a program left virtual-terminal output on.
 DWORD editing_output_mode(DWORD found) {
-  return found | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+  return (found & ~static_cast<DWORD>(DISABLE_NEWLINE_AUTO_RETURN)) | ENABLE_PROCESSED_OUTPUT |
+         ENABLE_WRAP_AT_EOL_OUTPUT;
 }
 
 HANDLE handle_of(int descriptor) {
