@@ -250,12 +250,19 @@ class ConsoleUnderWine {
   ConsoleUnderWine(const ConsoleUnderWine&) = delete;
   ConsoleUnderWine& operator=(const ConsoleUnderWine&) = delete;
 
-  // Reads the screen until its text ends with `text`; false if that never comes.
-  bool wait_for(std::string_view text) {
-    while (!screen_.text().ends_with(text)) {
+  // Reads the screen until its text ends with `text`, or with `whole` is `text` alone; false if
+  // that never comes.
+  bool wait_for(std::string_view text, bool whole = false) {
+    while (whole ? screen_.text() != text : !screen_.text().ends_with(text)) {
       if (!read_screen(patience_milliseconds)) return false;
     }
     return true;
+  }
+
+  // Reads what the console host still draws, as it may after the program has ended.
+  void read_until_quiet() {
+    while (read_screen(300)) {
+    }
   }
 
   // Waits until wine's console host has taken the terminal's keys as they come, which it does
@@ -433,15 +440,13 @@ TEST_P(Typed, ShowsThisScreenAndEnds) {
   ASSERT_TRUE(console.wait_until_read_as_typed());
   if (session.ctrl_z_typed) console.let_ctrl_z_through();
   for (const Step& step : session.steps) {
-    ASSERT_TRUE(console.wait_for(step.wait_for))
+    ASSERT_TRUE(console.wait_for(step.wait_for, step.whole))
         << "waiting for: " << step.wait_for << "\nscreen:\n"
         << console.text();
-    if (step.whole) {
-      EXPECT_EQ(console.text(), step.wait_for);
-    }
     console.type(step.keys);
   }
   EXPECT_EQ(console.exit_status(), session.exit_status) << console.text();
+  console.read_until_quiet();
   // The screen shows the session's last rows, from the start of one.
   EXPECT_TRUE(("\n" + session.screen).ends_with("\n" + console.text()))
       << "expected the end of:\n"
@@ -451,7 +456,8 @@ TEST_P(Typed, ShowsThisScreenAndEnds) {
   EXPECT_TRUE(same_mode(console.mode(), console.mode_found()));
 }
 
-const std::string long_number = "1." + std::string(50, '0');
+// No two of its tails of the same length alike, so that only the whole line's shows them.
+const std::string long_number = "1.23456789012345678901234567890123456789012345678901";
 
 INSTANTIATE_TEST_SUITE_P(
     Editing, Typed,
@@ -465,7 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "9\r"},
                       {second_prompt,
                        "7 8\x1b"
-                       "b\x0b\x7f\x0c"},
+                       "b\x0b\x7f"},
+                      {second_prompt + "7", "\x0c"},
                       {second_prompt + "7", "\r", true},
                       {menu, "0\r"}},
                      second_prompt + "7\n9152 * 7 = 64064\n" + menu + "0\n",
@@ -499,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {second_prompt, "2\r"},
                       {menu, "0\r"}},
                      multiplication("3", long_number.substr(0, 40) + "\n" + long_number.substr(40),
-                                    "2", "1 * 2 = 2") +
+                                    "2", "1.23457 * 2 = 2.46914") +
                          menu + "0\n",
                      0},
         // One Backspace takes é, and one an emoji that came as two surrogate halves; Ctrl-D
