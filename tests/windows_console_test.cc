@@ -319,12 +319,21 @@ class ConsoleUnderWine {
     return user + system;
   }
 
+  // Whether the terminal's mode comes back as it was found. Wine's console host gives it back as
+  // it goes, which may be a moment after the program has ended.
+  bool mode_given_back() {
+    for (int waited = 0; waited < patience_milliseconds; waited += 20) {
+      if (same_mode(mode(), mode_found_)) return true;
+      read_screen(20);
+    }
+    return false;
+  }
+
   termios mode() const {
     termios mode{};
     tcgetattr(device_, &mode);
     return mode;
   }
-  const termios& mode_found() const { return mode_found_; }
   const Screen& screen() const { return screen_; }
   std::string text() const { return screen_.text(); }
 
@@ -453,7 +462,7 @@ TEST_P(Typed, ShowsThisScreenAndEnds) {
       << session.screen << "\nscreen:\n"
       << console.text();
   EXPECT_EQ(console.screen().unknown(), "");
-  EXPECT_TRUE(same_mode(console.mode(), console.mode_found()));
+  EXPECT_TRUE(console.mode_given_back());
 }
 
 // No two of its tails of the same length alike, so that only the whole line's shows them.
@@ -591,7 +600,7 @@ TEST_F(UnderWine, CtrlCEndsTheProgramAndTheTerminalIsGivenBack) {
   ASSERT_TRUE(console.wait_for(first_prompt));
   console.type("12\x03");
   EXPECT_NE(console.exit_status(), -1);
-  EXPECT_TRUE(same_mode(console.mode(), console.mode_found()));
+  EXPECT_TRUE(console.mode_given_back());
 }
 
 // Waiting at a prompt, the program takes no processor time.
