@@ -10,8 +10,14 @@ constexpr const char* no_terminal =
     "Windows console is another kind of device, not driven by this suite";
 
 constexpr const char* no_line_editor =
-    "the calculator's line editor is for POSIX terminals; a Windows console edits its own line "
-    "input, so there the program reads it as it comes";
+    "these tests type at the line editor through a POSIX pseudo-terminal; at a Windows console "
+    "the editor is typed at from Linux, under wine in a pseudo-terminal (WindowsConsole, "
+    "tests/windows_console_test.cc)";
+
+constexpr const char* no_job_control =
+    "stops, the background and POSIX signals have no counterpart at a Windows console, where "
+    "nothing suspends the program; its console control handler is tried under wine "
+    "(WindowsConsole, tests/windows_console_test.cc)";
 
 std::string name(const testing::TestParamInfo<const char*>& test) {
   return test.param;
@@ -46,23 +52,23 @@ TEST(InATerminal, WithOutputToAFileTheEditorIsOffAndTheFileHoldsWhatAPipeGives) 
 }
 
 TEST(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeKeysEditAgain) {
-  GTEST_SKIP() << no_line_editor;
+  GTEST_SKIP() << no_job_control;
 }
 
 TEST(InATerminal, StoppedThenKilledTheProgramEnds) {
-  GTEST_SKIP() << no_line_editor;
+  GTEST_SKIP() << no_job_control;
 }
 
 TEST(InATerminal, StartedInTheBackgroundItWaitsStoppedAndEditsOnceInTheForeground) {
-  GTEST_SKIP() << no_line_editor;
+  GTEST_SKIP() << no_job_control;
 }
 
 TEST(InATerminal, StartedInTheBackgroundAndKilledTheProgramEnds) {
-  GTEST_SKIP() << no_line_editor;
+  GTEST_SKIP() << no_job_control;
 }
 
 TEST(InATerminal, ASignalIgnoredAtTheStartStaysIgnored) {
-  GTEST_SKIP() << no_line_editor;
+  GTEST_SKIP() << no_job_control;
 }
 
 TEST(InATerminal, KeysTypedAfterTheLastLineAreLeftForTheShell) {
@@ -120,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(ClearAndSearch, Typed,
 class GivenBack : public testing::TestWithParam<const char*> {};
 
 TEST_P(GivenBack, TheTerminalsModeIsAsFoundAfterTheProgram) {
-  GTEST_SKIP() << no_line_editor;
+  GTEST_SKIP() << no_job_control;
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, GivenBack,

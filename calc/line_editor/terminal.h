@@ -16,9 +16,11 @@ class TerminalInput : public ByteSource {
 };
 
 /// The input typed at a terminal through the calculator's line editor, when `input` and
-/// `output` are both terminals and TERM names one that can be drawn on; else nothing, and the
-/// input is read as it comes. While the source lives the terminal is in the editor's mode; it
-/// is given back as it was found when the source goes and when a signal ends the program.
+/// `output` are both terminals (on Windows, the console) and TERM names one that can be drawn
+/// on (on Windows, where it is normally unset, unless it is dumb); else nothing, and the input
+/// is read as it comes. While the source lives the terminal is in the editor's mode; it is given
+/// back as it was found when the source goes and when a signal (on Windows, a console control
+/// event or a crash) ends the program.
 std::unique_ptr<TerminalInput> open_line_editor(int input, int output);
 
 }  // namespace calc
