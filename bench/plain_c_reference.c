@@ -4,14 +4,14 @@
 #include <stdio.h>
 
 /* The version comes from the project, through CMake. */
-#define TITLE "* Tarvo Calculator " CALC_PROJECT_VERSION " *"
+static const char title[] = "* Tarvo Calculator " CALC_PROJECT_VERSION " *";
 
 static const char* const screen[] = {"",
                                      "",
                                      "",
                                      "",
                                      NULL,
-                                     TITLE,
+                                     title,
                                      NULL,
                                      "",
                                      "",
@@ -29,7 +29,7 @@ static const char* const infixes[] = {" + ", " - ", " * ", " / "};
 
 static void line(const char* text) {
   if (text == NULL) { /* a line of stars as wide as the title */
-    for (size_t at = 0; at < sizeof TITLE - 1; ++at) putchar('*');
+    for (size_t at = 0; at < sizeof title - 1; ++at) putchar('*');
   } else {
     fputs(text, stdout);
   }
@@ -37,6 +37,8 @@ static void line(const char* text) {
   fflush(stdout);
 }
 
+/* NOLINTBEGIN(clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling): scanf
+ * reads numbers here, into no buffer; the scanf_s it asks for is not in glibc. */
 int main(void) {
   for (;;) {
     for (size_t at = 0; at < sizeof screen / sizeof *screen; ++at) line(screen[at]);
@@ -59,3 +61,4 @@ int main(void) {
     fflush(stdout);
   }
 }
+/* NOLINTEND(clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling) */

@@ -70,8 +70,9 @@ TEST(ThroughPipes, OutputThatCannotBeWrittenStopsTheProgram) {
 
 TEST(ThroughPipes, EachLineEndsWithThePlatformsLineEnd) {
   const Finished finished = run_calculator("3\n6\n7\n0\n");
+  const std::string session = menu + multiplication + menu;
   std::string written;
-  for (char character : menu + multiplication + menu) {
+  for (char character : session) {
     if (character == '\n') {
       written += process::line_end;
     } else {

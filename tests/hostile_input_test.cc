@@ -32,7 +32,7 @@ constexpr bool sanitized = __has_feature(address_sanitizer);
 constexpr bool sanitized = false;
 #endif
 
-constexpr long memory_limit_kilobytes = 16 * 1024;
+constexpr long memory_limit_kilobytes = 16L * 1024;
 
 // Under an emulator the process's memory is mostly the emulator's own, so there only the growth
 // over a session that does nothing counts.
@@ -187,7 +187,7 @@ TEST(AwkwardInput, IsReadAsAPersonMeantIt) {
     std::string input;
     std::string output;
   } cases[] = {
-      {std::string("3\n\0\n6\0\n7\n0\n", 12),
+      {std::string("3\n\0\n6\0\n7\n0\n", 11),
        menu + dialogue("-MULTIPLICATION-", {first, first, second, second, "6 * 7 = 42"}) + menu},
       {"3\r\n6\r\n7\r\n0\r\n", menu + multiplication + menu},
       {"3\r6\r7\r0\r", menu + multiplication + menu},

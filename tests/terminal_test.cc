@@ -414,6 +414,11 @@ std::string on_screen(std::string_view text) {
 TEST_F(InATerminal, WithoutAScreenToDrawOnTheTerminalEchoesAsBefore) {
   // Unset, empty or dumb, as in an editor's shell buffer: the terminal's own line mode, and
   // not one escape sequence.
+  const std::string shown = on_screen(menu +
+                                      "3\n\n\n-MULTIPLICATION-\nWhat is the first "
+                                      "number?\n6\nWhat is the second number?\n7\n"
+                                      "6 * 7 = 42\n" +
+                                      menu + "0\n");
   for (const char* term : {static_cast<const char*>(nullptr), "", "dumb"}) {
     Terminal terminal(term);
     const std::string prompts[] = {menu, first_prompt, second_prompt, menu};
@@ -424,12 +429,7 @@ TEST_F(InATerminal, WithoutAScreenToDrawOnTheTerminalEchoesAsBefore) {
     }
     ASSERT_TRUE(terminal.wait_for(menu + "0\n"));
     EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_EQ(terminal.bytes(), on_screen(menu +
-                                          "3\n\n\n-MULTIPLICATION-\nWhat is the first "
-                                          "number?\n6\nWhat is the second number?\n7\n"
-                                          "6 * 7 = 42\n" +
-                                          menu + "0\n"))
-        << (term == nullptr ? "TERM unset" : term);
+    EXPECT_EQ(terminal.bytes(), shown) << (term == nullptr ? "TERM unset" : term);
   }
 }
 
