@@ -358,6 +358,7 @@ class ConsoleUnderWine {
       command.push_back(start.command_line);
     }
     std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
     for (std::string& argument : command) arguments.push_back(argument.data());
     arguments.push_back(nullptr);
     execv(arguments[0], arguments.data());
