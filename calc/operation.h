@@ -1,3 +1,4 @@
+// The operation table: the four operations, how each is picked, shown and computed.
 #pragma once
 
 #include <array>
@@ -30,6 +31,11 @@ inline constexpr std::array<Operation, 4> operations{{
 }};
 
 /// The operation picked by a choice, or nullptr when the choice picks none.
-const Operation* find_operation(std::int32_t choice);
+constexpr const Operation* find_operation(std::int32_t choice) {
+  for (const Operation& operation : operations) {
+    if (operation.key == choice) return &operation;
+  }
+  return nullptr;
+}
 
 }  // namespace calc

@@ -77,13 +77,14 @@ class OneByteAtATime : public std::streambuf {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::istringstream in{std::string(input)};
+  std::stringbuf text{std::string(input)};
+  calc::Input in(text);
   std::ostringstream out;
   const calc::SessionEnd end = calc::run_session(in, out);
   check_against_model(input, out.str(), end);
 
   OneByteAtATime trickle(input);
-  std::istream slow_in(&trickle);
+  calc::Input slow_in(trickle);
   std::ostringstream slow_out;
   if (calc::run_session(slow_in, slow_out) != end || slow_out.str() != out.str()) {
     fail("input read a byte at a time gives another session", input);

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/session_end.h"
+#include "calc/session.h"
 
 // A second, deliberately plain calculator, written from the rules in the README rather than
 // from the program's readers, so that the fuzzer can check values as well as shapes.

@@ -743,38 +743,31 @@ TEST(HistorySearch, PutsTheCursorOnTheMatchAndEscapeTakesTheLine) {
   EXPECT_EQ(terminal.editor().line(), "9");
 }
 
-TEST(ClearScreen, DrawsWhatAskedTheQuestionAndTheLineAtTheTop) {
-  const std::string menu_screen =
-      "6 * 7 = 42\n\n\n\n\n*****\n* Calculator *\n*****\n\n\n\n\nPress (1) for addition\n"
-      "Press (0) to EXIT\n\n";
+TEST(ClearScreen, DrawsThePromptAndTheLineAtTheTop) {
   const struct {
-    std::string asked;
+    std::string prompt;
     std::string screen;
   } cases[] = {
-      {menu_screen, "Press (1) for addition\nPress (0) to EXIT\n\n12"},
-      {"3\n\n\n-MULTIPLICATION-\nWhat is the first number?\n",
+      {"Press (1) for addition\nPress (0) to EXIT\n\n",
+       "Press (1) for addition\nPress (0) to EXIT\n\n12"},
+      {"-MULTIPLICATION-\nWhat is the first number?\n",
        "-MULTIPLICATION-\nWhat is the first number?\n12"},
       {"What is the second number?\n", "What is the second number?\n12"},
+      // Control characters are dropped, so that a prompt cannot move the cursor or ring.
+      {"a\x07\x1b[2Jb\n", "a[2Jb\n12"},
       {"", "12"},
   };
   for (const auto& asked : cases) {
     LineEditor editor;
     screen::Screen screen;
     screen.show("earlier lines\r\n");
-    editor.start_line(80, Question::choice, asked.asked);
+    editor.start_line(80, Question::choice, asked.prompt);
     for (char key : std::string_view("12\x02\x0c")) editor.take(key);
     screen.show(editor.screen_update());
     EXPECT_EQ(screen.text(), asked.screen);
     EXPECT_EQ(screen.cursor_column(), 1);
     EXPECT_EQ(screen.unknown(), "");
   }
-}
-
-TEST(ClearScreen, AskingLinesAreTheLastParagraph) {
-  EXPECT_EQ(asking_lines("a\n\nb\nc\n\n"), "b\nc\n\n");
-  EXPECT_EQ(asking_lines("a\nb\n"), "a\nb\n");
-  EXPECT_EQ(asking_lines("\n\n\n"), "");
-  EXPECT_EQ(asking_lines(""), "");
 }
 
 // A line wider than the screen: the part around the cursor is in view, the last column

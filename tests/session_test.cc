@@ -1,14 +1,19 @@
+// The dialogue and the menu loop: whole sessions, the numbers shown, the questions asked, and
+// every way a session ends.
 #include "calc/session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <ios>
+#include <limits>
+#include <span>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "expected_text.h"
 
@@ -32,7 +37,8 @@ void PrintTo(const SessionCase& session, std::ostream* out) {
 }
 
 void expect_session(const SessionCase& session) {
-  std::istringstream in(session.input);
+  std::stringbuf text(session.input);
+  Input in(text);
   std::ostringstream out;
   const SessionEnd end = run_session(in, out);
   EXPECT_EQ(out.str(), session.output) << "input: " << session.input;
@@ -198,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         CalculationCase{"1 " + std::string(1022, '0') + "25 1", "-ADDITION-", "25 + 1 = 26"}));
 
 TEST(SessionDivision, ZeroByZeroIsNotANumber) {
-  std::istringstream in("4 0 0 0");
+  std::stringbuf text("4 0 0 0");
+  Input in(text);
   std::ostringstream out;
   EXPECT_EQ(run_session(in, out), SessionEnd::exit_chosen);
   // The sign of a NaN from 0/0 is the processor's choice.
@@ -242,11 +249,58 @@ TEST(SessionInputError, AtTheMenuOrInTheDialogueEndsTheSession) {
   };
   for (const SessionCase& session : cases) {
     FailingInput failing(session.input);
-    std::istream in(&failing);
+    Input in(failing);
     std::ostringstream out;
     EXPECT_EQ(run_session(in, out), session.end) << session.input;
     EXPECT_EQ(out.str(), session.output) << session.input;
   }
+}
+
+// Hands out its text, and notes each question asked and the prompt that asked it, as the line
+// editor would take them.
+class RecordingSource final : public ByteSource {
+ public:
+  explicit RecordingSource(std::string text) : text_(std::move(text)) {}
+  const std::vector<std::pair<Question, std::string>>& asked() const { return asked_; }
+
+  long read_some(char* bytes, std::size_t size) override {
+    const std::size_t count = text_.copy(bytes, size, read_);
+    read_ += count;
+    return static_cast<long>(count);
+  }
+
+  void ask(Question question, std::span<const std::string_view> prompt) override {
+    std::string lines;
+    for (std::string_view line : prompt) lines += std::string(line) + '|';
+    asked_.emplace_back(question, lines);
+  }
+
+ private:
+  std::string text_;
+  std::size_t read_ = 0;
+  std::vector<std::pair<Question, std::string>> asked_;
+};
+
+TEST(SessionQuestions, EachIsAskedWithThePromptJustWritten) {
+  // The menu's question is its operations and exit line; the first number's, the heading and
+  // its prompt, and asked again after a refused line, the prompt alone.
+  const std::string menu_prompt =
+      "Press (1) for addition|Press (2) for subtraction|Press (3) for multiplication|"
+      "Press (4) for division|Press (0) to EXIT||";
+  RecordingSource source("3\nx\n6\n7\n0\n");
+  Input in(source);
+  std::ostringstream out;
+  EXPECT_EQ(run_session(in, out), SessionEnd::exit_chosen);
+  const std::vector<std::pair<Question, std::string>> expected{
+      {Question::choice, menu_prompt},
+      {Question::number, "-MULTIPLICATION-|What is the first number?|"},
+      {Question::number, "What is the first number?|"},
+      {Question::number, "What is the second number?|"},
+      {Question::choice, menu_prompt},
+  };
+  EXPECT_EQ(source.asked(), expected);
+  EXPECT_EQ(out.str(),
+            menu + dialogue("-MULTIPLICATION-", {first, first, second, "6 * 7 = 42"}) + menu);
 }
 
 // Takes a number of characters, then fails every write as a full disk would.
@@ -288,7 +342,8 @@ TEST(SessionOutputError, StopsAtOnceWhereverItHappens) {
       {"", menu.size() - 1},
   };
   for (const auto& session : cases) {
-    std::istringstream in(session.input);
+    std::stringbuf text(session.input);
+    Input in(text);
     FailingOutput failing(session.room);
     std::ostream out(&failing);
     EXPECT_EQ(run_session(in, out), SessionEnd::output_failed)
@@ -350,7 +405,8 @@ class LineFlushes : public std::streambuf {
 TEST(SessionOutput, FlushesEachLineAsItEnds) {
   // Two calculations, a refused operand and the result line, as a program reading the output
   // line by line would see them.
-  std::istringstream in("3\n6\n7\n4 x\n10 4\n0\n");
+  std::stringbuf text("3\n6\n7\n4 x\n10 4\n0\n");
+  Input in(text);
   LineFlushes flushes;
   std::ostream out(&flushes);
   EXPECT_EQ(run_session(in, out), SessionEnd::exit_chosen);
@@ -359,6 +415,33 @@ TEST(SessionOutput, FlushesEachLineAsItEnds) {
                                    dialogue("-DIVISION-", {first, first, second, "10 / 4 = 2.5"}) +
                                    menu);
   EXPECT_EQ(flushes.faults(), "");
+}
+
+TEST(WriteNumber, GeneralNotationWithSixSignificantDigits) {
+  constexpr float infinity = std::numeric_limits<float>::infinity();
+  const std::pair<float, std::string> cases[] = {
+      {42, "42"},
+      {2.5f, "2.5"},
+      {-2, "-2"},
+      {1.0f / 3, "0.333333"},
+      {0.1f, "0.1"},  // the float's own digits past the sixth do not show
+      {0.0001f, "0.0001"},
+      {0.00001f, "1e-05"},
+      {123456, "123456"},
+      {1234567, "1.23457e+06"},
+      {999999.5f, "1e+06"},
+      {16777216, "1.67772e+07"},
+      {std::numeric_limits<float>::max(), "3.40282e+38"},
+      {std::numeric_limits<float>::min(), "1.17549e-38"},
+      {infinity, "inf"},
+      {-infinity, "-inf"},
+      {-0.0f, "-0"},
+  };
+  for (const auto& [number, text] : cases) {
+    std::ostringstream out;
+    write_number(out, number);
+    EXPECT_EQ(out.str(), text);
+  }
 }
 
 }  // namespace

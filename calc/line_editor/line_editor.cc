@@ -47,16 +47,9 @@ bool terminal_can_edit(const char* term) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-std::string asking_lines(std::string_view written) {
-  const std::size_t text_end = written.find_last_not_of('\n');
-  if (text_end == std::string_view::npos) return {};
-  const std::size_t blank = written.rfind("\n\n", text_end);
-  return std::string(written.substr(blank == std::string_view::npos ? 0 : blank + 2));
-}
-
-void LineEditor::start_line(int width, Question question, std::string_view asked) {
+void LineEditor::start_line(int width, Question question, std::string_view prompt) {
   question_ = question;
-  asked_ = asking_lines(asked);
+  prompt_ = prompt;
   const std::deque<std::string>& lines = history(question);
   drafts_.assign(lines.begin(), lines.end());
   drafts_.emplace_back();
@@ -307,7 +300,7 @@ void LineEditor::undo() {
 void LineEditor::clear_screen() {
   screen_ += "\x1b[H\x1b[2J";
   // screen_text has made each C1 control '?', so only C0 controls and DEL are left to drop.
-  for (const char character : screen_text(asked_)) {
+  for (const char character : screen_text(prompt_)) {
     const auto byte = static_cast<unsigned char>(character);
     if (byte == '\n') {
       screen_ += "\r\n";

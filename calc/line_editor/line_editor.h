@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/console/question.h"
+#include "calc/io/streams.h"
 #include "calc/line_editor/history_search.h"
 #include "calc/line_editor/key_reader.h"
 #include "calc/line_editor/screen_row.h"
@@ -17,10 +17,6 @@ namespace calc {
 /// Whether a terminal of the kind TERM names can be drawn on by the line editor: TERM is set,
 /// not empty and not "dumb", the value an editor's shell buffer gives.
 bool terminal_can_edit(const char* term);
-
-/// What in the text a program wrote asks the question that the next line answers: its last
-/// paragraph, the lines after the last blank line before them, with the blank lines after it.
-std::string asking_lines(std::string_view written);
 
 /// Where a line stands after a key.
 enum class LineState {
@@ -51,9 +47,9 @@ class LineEditor {
   static constexpr int mouse_report_patience_milliseconds = 5;
 
   /// Begins an empty line at the start of an empty screen row `width` columns wide, in answer
-  /// to `question`; `asked` is what the program wrote since the line before, which Ctrl-L draws
-  /// again above the line.
-  void start_line(int width, Question question = Question::choice, std::string_view asked = {});
+  /// to `question`; `prompt` is the lines that asked it, each with its line break, which Ctrl-L
+  /// draws again above the line.
+  void start_line(int width, Question question = Question::choice, std::string_view prompt = {});
 
   /// Takes a byte typed at the terminal.
   LineState take(char byte);
@@ -129,7 +125,7 @@ class LineEditor {
   KeyReader keys_;
   std::array<std::deque<std::string>, question_count> histories_;
   Question question_ = Question::choice;
-  std::string asked_;  // what Ctrl-L draws above the line
+  std::string prompt_;  // what Ctrl-L draws above the line
   // The history as edited while this line is typed, and the new line last; Up and Down move
   // among them, so that nothing typed is lost by walking away and back. Each has its changes.
   std::vector<std::string> drafts_{std::string()};

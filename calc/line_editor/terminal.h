@@ -3,17 +3,9 @@
 #include <memory>
 #include <string_view>
 
-#include "calc/console/console_buffers.h"
+#include "calc/io/streams.h"
 
 namespace calc {
-
-/// Input typed at a person's terminal, which also sees what the program writes, so that the
-/// editor knows what asked each question.
-class TerminalInput : public ByteSource {
- public:
-  /// Takes text the program has written to the terminal.
-  virtual void note_output(std::string_view text) = 0;
-};
 
 /// The input typed at a terminal through the calculator's line editor, when `input` and
 /// `output` are both terminals (on Windows, the console) and TERM names one that can be drawn
@@ -21,6 +13,6 @@ class TerminalInput : public ByteSource {
 /// is read as it comes. While the source lives the terminal is in the editor's mode; it is given
 /// back as it was found when the source goes and when a signal (on Windows, a console control
 /// event or a crash) ends the program.
-std::unique_ptr<TerminalInput> open_line_editor(int input, int output);
+std::unique_ptr<ByteSource> open_line_editor(int input, int output);
 
 }  // namespace calc

@@ -10,11 +10,12 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "calc/console/console_buffers.h"
+#include "calc/io/streams.h"
 #include "calc/line_editor/line_editor.h"
 #include "calc/line_editor/terminal.h"
 
@@ -287,7 +288,7 @@ constexpr timespec paste_patience{0, 200000000L};
 // Input typed at a terminal, a line at a time through the editor. Keys are read one byte at a
 // time and only as far as the line needs them, so that whatever is typed after the program's
 // last line stays for the shell.
-class TerminalSource final : public TerminalInput {
+class TerminalSource final : public ByteSource {
  public:
   TerminalSource(int input, int output);
   ~TerminalSource() override;
@@ -295,8 +296,7 @@ class TerminalSource final : public TerminalInput {
   TerminalSource& operator=(const TerminalSource&) = delete;
 
   long read_some(char* bytes, std::size_t size) override;
-  void name_question(Question question) override { question_ = question; }
-  void note_output(std::string_view text) override;
+  void ask(Question question, std::span<const std::string_view> prompt) override;
 
  private:
   long edit_line(char* bytes, std::size_t size, const sigset_t& waiting);
@@ -309,7 +309,7 @@ class TerminalSource final : public TerminalInput {
   std::array<struct sigaction, ending_signals.size() + other_signals.size()> previous_{};
   LineEditor editor_;
   Question question_ = Question::choice;
-  std::string written_;          // what the program wrote since the line before
+  std::string prompt_;           // the lines that asked the question, for Ctrl-L
   bool without_editor_ = false;  // the mode could not be taken again: keys are read as they come
   std::string line_;             // an ended line, not all of it handed on yet
   std::size_t handed_on_ = 0;
@@ -344,11 +344,13 @@ TerminalSource::~TerminalSource() {
   for (int signal_number : other_signals) sigaction(signal_number, &previous_[saved++], nullptr);
 }
 
-void TerminalSource::note_output(std::string_view text) {
-  // What asks a question is the last few lines; more is never kept.
-  constexpr std::size_t kept = 4096;
-  written_ += text;
-  if (written_.size() > kept) written_.erase(0, written_.size() - kept);
+void TerminalSource::ask(Question question, std::span<const std::string_view> prompt) {
+  question_ = question;
+  prompt_.clear();
+  for (std::string_view line : prompt) {
+    prompt_ += line;
+    prompt_ += '\n';
+  }
 }
 
 // Hands on an ended line from its start.
@@ -379,8 +381,7 @@ long TerminalSource::read_some(char* bytes, std::size_t size) {
 }
 
 long TerminalSource::edit_line(char* bytes, std::size_t size, const sigset_t& waiting) {
-  editor_.start_line(terminal_width(output_), question_, written_);
-  written_.clear();
+  editor_.start_line(terminal_width(output_), question_, prompt_);
   LineState state = LineState::editing;
   for (;;) {
     if (mode_taken == 0 || resumed != 0) {
@@ -444,7 +445,7 @@ void TerminalSource::discard_rest_of_paste(const sigset_t& waiting) {
 
 }  // namespace
 
-std::unique_ptr<TerminalInput> open_line_editor(int input, int output) {
+std::unique_ptr<ByteSource> open_line_editor(int input, int output) {
   termios found{};
   if (isatty(input) == 0 || isatty(output) == 0 || !terminal_can_edit(std::getenv("TERM")) ||
       !get_mode(input, found)) {

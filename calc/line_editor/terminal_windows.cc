@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -140,7 +141,7 @@ constexpr char control_z = 0x1A;
 // Input typed at a console, a line at a time through the editor. Records are read one at a
 // time and only as far as the line needs them, so that whatever is typed after the program's
 // last line stays in the console for the next program.
-class ConsoleSource final : public TerminalInput {
+class ConsoleSource final : public ByteSource {
  public:
   ConsoleSource(HANDLE input, HANDLE output);
   ~ConsoleSource() override;
@@ -148,8 +149,7 @@ class ConsoleSource final : public TerminalInput {
   ConsoleSource& operator=(const ConsoleSource&) = delete;
 
   long read_some(char* bytes, std::size_t size) override;
-  void name_question(Question question) override { question_ = question; }
-  void note_output(std::string_view text) override;
+  void ask(Question question, std::span<const std::string_view> prompt) override;
 
  private:
   enum class Wait { key, timed_out, failed };
@@ -166,7 +166,7 @@ class ConsoleSource final : public TerminalInput {
   ConsoleKeyTranslator keys_;
   LineEditor editor_;
   Question question_ = Question::choice;
-  std::string written_;     // what the program wrote since the line before
+  std::string prompt_;      // the lines that asked the question, for Ctrl-L
   std::string typed_;       // bytes translated from records and not yet taken by the editor
   bool control_z_ = false;  // Ctrl-Z typed on a line still empty: Enter ends the input
   std::string line_;        // an ended line, not all of it handed on yet
@@ -190,11 +190,13 @@ ConsoleSource::~ConsoleSource() {
   if (previous_abort_handler == SIG_DFL) std::signal(SIGABRT, SIG_DFL);
 }
 
-void ConsoleSource::note_output(std::string_view text) {
-  // What asks a question is the last few lines; more is never kept.
-  constexpr std::size_t kept = 4096;
-  written_ += text;
-  if (written_.size() > kept) written_.erase(0, written_.size() - kept);
+void ConsoleSource::ask(Question question, std::span<const std::string_view> prompt) {
+  question_ = question;
+  prompt_.clear();
+  for (std::string_view line : prompt) {
+    prompt_ += line;
+    prompt_ += '\n';
+  }
 }
 
 long ConsoleSource::hand_on(std::string line, char* bytes, std::size_t size) {
@@ -270,8 +272,7 @@ LineState ConsoleSource::take_typed() {
 
 long ConsoleSource::read_some(char* bytes, std::size_t size) {
   if (handed_on_ < line_.size()) return hand_on(bytes, size);
-  editor_.start_line(width(), question_, written_);
-  written_.clear();
+  editor_.start_line(width(), question_, prompt_);
   control_z_ = false;
   LineState state = take_typed();
   while (state == LineState::editing) {
@@ -303,7 +304,7 @@ bool is_console(HANDLE handle, DWORD& mode) {
 
 }  // namespace
 
-std::unique_ptr<TerminalInput> open_line_editor(int input, int output) {
+std::unique_ptr<ByteSource> open_line_editor(int input, int output) {
   // TERM is normally unset on Windows, and unset means a console that can be drawn on; dumb
   // keeps the console's own line editing.
   const char* term = std::getenv("TERM");

@@ -1,10 +1,11 @@
-#include "calc/console/console_buffers.h"
+// The standard streams: reads and writes of a descriptor, and the stream buffers over them.
+#include "calc/io/streams.h"
 
 #include <cerrno>
 #include <ios>
 
 namespace {
-// What a descriptor that refused to wait is waited for.
+// Whether a descriptor left non-blocking is waited on to read or to write.
 enum class Ready { to_read, to_write };
 }  // namespace
 
@@ -91,21 +92,14 @@ long DescriptorSource::read_some(char* bytes, std::size_t size) {
   return read_descriptor(descriptor_, bytes, size);
 }
 
-InputBuffer::InputBuffer(int descriptor) : own_source_(descriptor), source_(own_source_) {}
-
-InputBuffer::InputBuffer(ByteSource& source) : source_(source) {}
-
 InputBuffer::int_type InputBuffer::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   const long got = source_.read_some(block_.data(), block_.size());
+  // The one way a stream buffer can tell an error from the end: InputCursor::peek catches it.
   if (got < 0) throw std::ios_base::failure("cannot read the input");
   if (got == 0) return traits_type::eof();
   setg(block_.data(), block_.data(), block_.data() + got);
   return traits_type::to_int_type(*gptr());
-}
-
-void name_question(std::istream& in, Question question) {
-  if (auto* buffer = dynamic_cast<InputBuffer*>(in.rdbuf())) buffer->name_question(question);
 }
 
 OutputBuffer::OutputBuffer(int descriptor) : descriptor_(descriptor) {
@@ -122,15 +116,30 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type character) {
 }
 
 int OutputBuffer::sync() {
-  if (copy_written_to_ && pptr() > pbase()) {
-    copy_written_to_(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
-  }
   if (!write_descriptor(descriptor_,
                         std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())))) {
     return -1;
   }
   setp(pending_.data(), pending_.data() + pending_.size());
   return 0;
+}
+
+bool write_line(std::ostream& out, std::string_view text) {
+  // Ending the line flushes it, so each prompt is on screen before a read and each line
+  // leaves in one write.
+  std::streambuf& buffer = *out.rdbuf();
+  const auto size = static_cast<std::streamsize>(text.size());
+  const bool written = out.good() && buffer.sputn(text.data(), size) == size &&
+                       buffer.sputc('\n') == '\n' && buffer.pubsync() == 0;
+  if (!written) out.setstate(std::ios_base::badbit);
+  return written;
+}
+
+bool write_blank_lines(std::ostream& out, int count) {
+  for (int line = 0; line < count; ++line) {
+    if (!write_line(out)) return false;
+  }
+  return true;
 }
 
 }  // namespace calc

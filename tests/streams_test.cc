@@ -1,5 +1,5 @@
-// The program's own stream buffers over real file descriptors.
-#include "calc/console/console_buffers.h"
+// The standard streams: the program's own stream buffers over real file descriptors.
+#include "calc/io/streams.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/choice.h"
-#include "calc/console/console_line.h"
+#include "calc/reading.h"
 
 namespace calc {
 namespace {
@@ -50,14 +49,16 @@ TEST(InputBuffer, ReadsTheWholeInputAcrossItsBlocks) {
   std::string text;
   for (int line = 0; line < 5000; ++line) text += std::to_string(line) + " 6 7\n";
   ScratchFile scratch(text, "rb");
-  InputBuffer buffer(scratch.descriptor());
+  DescriptorSource source(scratch.descriptor());
+  InputBuffer buffer(source);
   std::istream in(&buffer);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
 TEST(InputBuffer, AReadErrorFailsTheStreamRatherThanEndingIt) {
   ScratchFile write_only("3\n", "wb");
-  InputBuffer buffer(write_only.descriptor());
+  DescriptorSource source(write_only.descriptor());
+  InputBuffer buffer(source);
   std::istream in(&buffer);
   EXPECT_EQ(read_choice(in).status, ReadStatus::failed);
   EXPECT_TRUE(in.bad());
