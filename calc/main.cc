@@ -11,7 +11,7 @@
 int main() {
   // Before any input is read, the program gives up every power it does not need to read it,
   // work out the results, write them and drive the terminal.
-  calc::give_up_powers();
+  calc::enter_sandbox();
   // A person at a terminal types through the calculator's line editor, which gives the
   // terminal back when it goes; any other input is read as it comes.
   const std::unique_ptr<calc::ByteSource> editor = calc::open_line_editor(0, 1);

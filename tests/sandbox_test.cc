@@ -307,7 +307,7 @@ class Sandbox : public ::testing::TestWithParam<Row> {
       const rlimit no_core{0, 0};  // a child ended by SIGSYS leaves no core file behind
       setrlimit(RLIMIT_CORE, &no_core);
       row.prepare(resources_);
-      const calc::SandboxState state = calc::give_up_powers();
+      const calc::SandboxState state = calc::enter_sandbox();
       if (write(reports[1], &state, sizeof state) != static_cast<ssize_t>(sizeof state)) _exit(101);
       _exit(row.act(resources_));
     }

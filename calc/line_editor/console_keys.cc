@@ -1,9 +1,13 @@
+// Windows console key records turned into the bytes an xterm sends: characters, surrogate pairs,
+// Alt, and xterm's forms of the arrows, editing and function keys with their modifiers.
 #include "calc/line_editor/console_keys.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "calc/line_editor/text_columns.h"
 
 namespace calc {
 namespace {
@@ -84,25 +88,6 @@ constexpr char32_t replacement_character = 0xFFFD;
 int xterm_modifiers(std::uint32_t control_state) {
   return 1 + ((control_state & console_control::shift) != 0 ? 1 : 0) +
          ((control_state & any_alt) != 0 ? 2 : 0) + ((control_state & any_ctrl) != 0 ? 4 : 0);
-}
-
-void append_utf8(char32_t code_point, std::string& bytes) {
-  const auto byte = [&bytes](char32_t value) { bytes += static_cast<char>(value); };
-  if (code_point < 0x80) {
-    byte(code_point);
-  } else if (code_point < 0x800) {
-    byte(0xC0 | (code_point >> 6));
-    byte(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    byte(0xE0 | (code_point >> 12));
-    byte(0x80 | ((code_point >> 6) & 0x3F));
-    byte(0x80 | (code_point & 0x3F));
-  } else {
-    byte(0xF0 | (code_point >> 18));
-    byte(0x80 | ((code_point >> 12) & 0x3F));
-    byte(0x80 | ((code_point >> 6) & 0x3F));
-    byte(0x80 | (code_point & 0x3F));
-  }
 }
 
 bool is_high_surrogate(char16_t unit) {

@@ -1,3 +1,4 @@
+// Windows console key records turned into the bytes an xterm sends for the same keys.
 #pragma once
 
 #include <cstdint>

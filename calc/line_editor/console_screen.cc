@@ -1,3 +1,5 @@
+// The line editor's terminal output carried out with Windows console calls: text, line breaks,
+// cursor moves and erasing, at the window's width.
 #include "calc/line_editor/console_screen.h"
 
 #include <algorithm>
@@ -33,22 +35,10 @@ std::size_t cut_character(std::string_view text) {
   return 0;
 }
 
-struct Decoded {
-  char32_t code_point;
-  std::size_t length;
-};
-
 // The code point at `at`; a byte that begins none is U+FFFD, alone.
-Decoded decode(std::string_view text, std::size_t at) {
-  const Utf8Lead lead = utf8_lead(static_cast<unsigned char>(text[at]));
-  if (lead.length == 0 || lead.length > text.size() - at) return {replacement_character, 1};
-  char32_t code_point = lead.bits;
-  for (std::size_t next = at + 1; next < at + lead.length; ++next) {
-    if (!is_continuation(text[next])) return {replacement_character, 1};
-    code_point = (code_point << 6) | (static_cast<unsigned char>(text[next]) & 0x3FU);
-  }
-  if (!is_well_formed(code_point, lead.length)) return {replacement_character, 1};
-  return {code_point, lead.length};
+Utf8Character decode(std::string_view text, std::size_t at) {
+  const Utf8Character character = decode_utf8(text, at);
+  return character.length == 0 ? Utf8Character{replacement_character, 1} : character;
 }
 
 void append_utf16(char32_t code_point, std::u16string& text) {
@@ -166,7 +156,7 @@ void ConsoleScreen::write_text(std::string_view text) {
     written.clear();
   };
   for (std::size_t at = 0; at < text.size();) {
-    const Decoded decoded = decode(text, at);
+    const Utf8Character decoded = decode(text, at);
     at += decoded.length;
     const int columns = code_point_columns(decoded.code_point);
     if (columns > 0 && column + columns > width) {

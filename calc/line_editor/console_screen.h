@@ -1,3 +1,4 @@
+// The line editor's terminal output carried out with Windows console calls.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Reverse incremental search through the history (Ctrl-R), as bash's readline finds matches.
 #include "calc/line_editor/history_search.h"
 
 #include "calc/line_editor/text_columns.h"

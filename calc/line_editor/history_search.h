@@ -1,3 +1,4 @@
+// Reverse incremental search through the history (Ctrl-R).
 #pragma once
 
 #include <cstddef>

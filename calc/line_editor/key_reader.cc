@@ -1,3 +1,5 @@
+// Keys: the bytes a terminal sends, a byte at a time, turned into keys: control keys, escape
+// sequences, Alt combinations, UTF-8 characters and bracketed pastes.
 #include "calc/line_editor/key_reader.h"
 
 #include <string_view>

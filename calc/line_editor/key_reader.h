@@ -1,3 +1,4 @@
+// Keys: the bytes a terminal sends, turned into the keys the line editor acts on.
 #pragma once
 
 #include <cstddef>

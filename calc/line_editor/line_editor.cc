@@ -1,10 +1,10 @@
+// The line editor: what each key does to the line, its history, kills, undo and the screen.
 #include "calc/line_editor/line_editor.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "calc/line_editor/text_columns.h"
-#include "calc/line_editor/words.h"
 
 namespace calc {
 namespace {

@@ -1,3 +1,5 @@
+// The line editor: a line edited with bash's emacs-mode keys, its history per question, the
+// kill and yank, undo and Ctrl-L. Only logic: bytes in, screen updates out.
 #pragma once
 
 #include <array>

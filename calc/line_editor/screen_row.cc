@@ -1,3 +1,5 @@
+// The row: the bytes that draw the line on one terminal row, scrolled sideways around the
+// cursor, and the whole line left on screen when it ends.
 #include "calc/line_editor/screen_row.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The row: the bytes that draw the line being edited on one terminal row, scrolled sideways.
 #pragma once
 
 #include <algorithm>

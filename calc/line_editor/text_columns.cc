@@ -1,3 +1,4 @@
+// Text as a terminal shows it: UTF-8 decoded and encoded, columns, characters and words.
 #include "calc/line_editor/text_columns.h"
 
 #include <algorithm>
@@ -17,21 +18,21 @@ constexpr char32_t not_a_character = 0xFFFFFFFF;
 
 // The code point starting at `at` and where the next character's bytes start.
 char32_t decode(std::string_view text, std::size_t at, std::size_t& next) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  next = at + 1;
-  if (lead < 0x80) return lead;
-  const Utf8Lead character = utf8_lead(lead);
-  if (character.length == 0 || text.size() - at < character.length) return not_a_character;
-  char32_t code_point = character.bits;
-  for (std::size_t byte = at + 1; byte < at + character.length; ++byte) {
-    if (!is_continuation(text[byte])) return not_a_character;
-    code_point = (code_point << 6) | (static_cast<unsigned char>(text[byte]) & 0x3FU);
-  }
+  const Utf8Character character = decode_utf8(text, at);
   // A C1 control counts as its bytes, as it can only have come as bytes typed one at a time,
   // and a terminal must not be sent it.
-  if (!is_well_formed(code_point, character.length) || code_point < 0xA0) return not_a_character;
+  if (character.length == 0 || (character.code_point >= 0x80 && character.code_point < 0xA0)) {
+    next = at + 1;
+    return not_a_character;
+  }
   next = at + character.length;
-  return code_point;
+  return character.code_point;
+}
+
+bool is_word_character(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  return byte >= 0x80 || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+         (byte >= 'A' && byte <= 'Z');
 }
 
 int columns_of(char32_t code_point) {
@@ -48,6 +49,37 @@ std::size_t previous_code_point(std::string_view text, std::size_t end) {
 }
 
 }  // namespace
+
+Utf8Character decode_utf8(std::string_view text, std::size_t at) {
+  const Utf8Lead lead = utf8_lead(static_cast<unsigned char>(text[at]));
+  if (lead.length == 0 || lead.length > text.size() - at) return {0, 0};
+  char32_t code_point = lead.bits;
+  for (std::size_t next = at + 1; next < at + lead.length; ++next) {
+    if (!is_continuation(text[next])) return {0, 0};
+    code_point = (code_point << 6) | (static_cast<unsigned char>(text[next]) & 0x3FU);
+  }
+  if (!is_well_formed(code_point, lead.length)) return {0, 0};
+  return {code_point, lead.length};
+}
+
+void append_utf8(char32_t code_point, std::string& bytes) {
+  const auto byte = [&bytes](char32_t value) { bytes += static_cast<char>(value); };
+  if (code_point < 0x80) {
+    byte(code_point);
+  } else if (code_point < 0x800) {
+    byte(0xC0 | (code_point >> 6));
+    byte(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    byte(0xE0 | (code_point >> 12));
+    byte(0x80 | ((code_point >> 6) & 0x3F));
+    byte(0x80 | (code_point & 0x3F));
+  } else {
+    byte(0xF0 | (code_point >> 18));
+    byte(0x80 | ((code_point >> 12) & 0x3F));
+    byte(0x80 | ((code_point >> 6) & 0x3F));
+    byte(0x80 | (code_point & 0x3F));
+  }
+}
 
 int code_point_columns(char32_t code_point) {
   using text_columns_table::Range;
@@ -107,6 +139,22 @@ std::string screen_text(std::string_view text) {
     if (decode(text, at, next) == not_a_character) shown[at] = '?';
   }
   return shown;
+}
+
+std::size_t word_start_before(std::string_view text, std::size_t at) {
+  while (at > 0 && !is_word_character(text, previous_character(text, at))) {
+    at = previous_character(text, at);
+  }
+  while (at > 0 && is_word_character(text, previous_character(text, at))) {
+    at = previous_character(text, at);
+  }
+  return at;
+}
+
+std::size_t word_end_after(std::string_view text, std::size_t at) {
+  while (at < text.size() && !is_word_character(text, at)) at = next_character(text, at);
+  while (at < text.size() && is_word_character(text, at)) at = next_character(text, at);
+  return at;
 }
 
 }  // namespace calc

@@ -1,3 +1,4 @@
+// Text as a terminal shows it: UTF-8, the columns each character takes, and words.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,20 @@ constexpr bool is_well_formed(char32_t code_point, std::size_t length) {
          (code_point < 0xD800 || code_point > 0xDFFF) && code_point <= 0x10FFFF;
 }
 
+/// A code point decoded from UTF-8, and how many bytes it took; `length` is 0 when the bytes
+/// at the place begin no well-formed character (cut short, overlong, a surrogate, beyond
+/// Unicode, or a lone continuation byte).
+struct Utf8Character {
+  char32_t code_point;
+  std::size_t length;
+};
+
+/// Decodes the UTF-8 character that starts at byte `at` of `text`, which must be within it.
+Utf8Character decode_utf8(std::string_view text, std::size_t at);
+
+/// Appends the UTF-8 bytes of `code_point`, which must be a Unicode scalar value.
+void append_utf8(char32_t code_point, std::string& bytes);
+
 /// The columns a terminal gives a code point: 2 for an East Asian wide one, 0 for one that
 /// combines with the character before it, else 1.
 int code_point_columns(char32_t code_point);
@@ -51,5 +66,16 @@ std::size_t previous_character(std::string_view text, std::size_t at);
 /// control, becomes '?', byte for byte, so that no terminal can read it as part of another
 /// character or act on it.
 std::string screen_text(std::string_view text);
+
+// Words as bash counts them: letters and digits, every other character separating them. A
+// character beyond ASCII counts as a letter.
+
+/// Where the word before `at`, or the one `at` is in, starts: back over what separates words,
+/// then over the word.
+std::size_t word_start_before(std::string_view text, std::size_t at);
+
+/// Where the word after `at`, or the one `at` is in, ends: on over what separates words, then
+/// over the word.
+std::size_t word_end_after(std::string_view text, std::size_t at);
 
 }  // namespace calc

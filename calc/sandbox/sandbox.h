@@ -1,3 +1,4 @@
+// The sandbox: one call at the start of main gives up every power the program does not need.
 #pragma once
 
 namespace calc {
@@ -23,6 +24,6 @@ struct SandboxState {
 /// Gives up every power the calculator does not need once started: opening files, making
 /// connections, starting programs, typing into the terminal. A step the system lacks is skipped;
 /// the program runs on whatever took hold. A no-op where the system has no such means.
-SandboxState give_up_powers(UnlistedCall unlisted = configured_unlisted_call);
+SandboxState enter_sandbox(UnlistedCall unlisted = configured_unlisted_call);
 
 }  // namespace calc

@@ -1,3 +1,4 @@
+// The sandbox on Linux: no new privileges, a Landlock domain with no rights, a seccomp filter.
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
 // struct winsize, whose size is part of TIOCGWINSZ on mips and powerpc: the kernel's own, as the
@@ -305,7 +306,7 @@ int load_call_filter(UnlistedCall unlisted) {
 
 }  // namespace
 
-SandboxState give_up_powers(UnlistedCall unlisted) {
+SandboxState enter_sandbox(UnlistedCall unlisted) {
   const int saved_errno = errno;
   SandboxState state;
   // Without it, neither Landlock nor seccomp is open to a program without privileges.

@@ -1,11 +1,11 @@
+// The sandbox where the system has none: the program keeps its powers, and says so.
 #include <cerrno>
 
 #include "calc/sandbox/sandbox.h"
 
-// Systems without the Linux sandbox: the program keeps its powers, and says so.
 namespace calc {
 
-SandboxState give_up_powers(UnlistedCall /*unlisted*/) {
+SandboxState enter_sandbox(UnlistedCall /*unlisted*/) {
   return {ENOSYS, ENOSYS, 0, ENOSYS};
 }
 
