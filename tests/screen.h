@@ -18,12 +18,13 @@
 //
 // A screen with a height scrolls its rows up from the bottom row, as a window does. One without
 // holds every row written, none scrolled away: the rows from where the program started. A
-// character in the last column leaves the cursor past it, and the next character wraps; any
-// other byte or sequence first brings the cursor back to the last column, as xterm does.
-// `reflow` narrows or widens the window as terminals that reflow their rows do (tmux, VTE,
-// kitty).
+// character in the last column leaves the cursor past it, and the next character wraps; a
+// control character or a sequence other than colours and modes first brings the cursor back
+// to the last column, as xterm does. `reflow` narrows or widens the window as terminals that
+// reflow their rows do (tmux, VTE, kitty).
 namespace screen {
 
+/// A terminal's rows of cells and its cursor, drawn on by the bytes it is shown.
 class Screen {
  public:
   /// A screen `width` columns wide, `height` rows high, or of rows without end with 0.
@@ -204,7 +205,6 @@ class Screen {
     while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
     if (end == bytes.size()) return 0;
     take_sequence(bytes.substr(2, end - 2), bytes[end], bytes.substr(0, end + 1));
-    cursor_column_ = column();
     return end + 1;
   }
 
@@ -214,8 +214,9 @@ class Screen {
       pastes_bracketed_ = final == 'h';
       return;
     }
-    // Colours, and modes such as the cursor shown.
+    // Colours, and modes such as the cursor shown, leave even a wrap pending as it is.
     if (final == 'm' || final == 'h' || final == 'l') return;
+    cursor_column_ = column();
     if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) {
       unknown_ += sequence;
       return;
@@ -285,7 +286,10 @@ class Screen {
   // screen. Rows below what is left hold nothing.
   void erase_in_screen(int kind, std::string_view sequence) {
     if (kind == 1) {
-      for (int row = 0; row < cursor_row_; ++row) std::ranges::fill(cells(row), " ");
+      for (int row = 0; row < cursor_row_; ++row) {
+        std::ranges::fill(cells(row), " ");
+        wrapped_[static_cast<std::size_t>(row)] = false;
+      }
       erase(0, column() + 1);
       return;
     }
