@@ -1,23 +1,36 @@
+// The tests' terminal screen: what the line editor, bash's readline and wine's console host draw.
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A terminal screen as far as the calculator draws on it: text, carriage return, line feed,
-// wrapping at the right edge, the few escape sequences the line editor writes (cursor right and
-// left, erase to the end of the row or of the screen, cursor home and erase the screen), and
-// the requests to bracket pastes or not. Whatever else arrives is kept in `unknown`, so that a
-// test can require there was none. Backspace and inserting or deleting characters in the row
-// are there for bash's readline, which the tests compare the editor with. `reflow` narrows or
-// widens the window as terminals that reflow their rows do (tmux, VTE, kitty).
+// A terminal screen as xterm keeps it, for the sequences the tests meet. The line editor writes
+// text, carriage return, line feed, cursor right and left, erase to the end of the row or of the
+// screen, cursor home and erase the screen, and the requests to bracket pastes or not. Bash's
+// readline also writes backspace and inserts or deletes characters in the row. Wine's console
+// host places the cursor by row and column, moves it up and down, erases characters, and sets
+// colours and modes such as the cursor shown, which change nothing here. Whatever else arrives
+// is kept in `unknown`, so that a test can require there was none.
+//
+// A screen with a height scrolls its rows up from the bottom row, as a window does. One without
+// holds every row written, none scrolled away: the rows from where the program started. A
+// character in the last column leaves the cursor past it, and the next character wraps; a
+// control character or a sequence other than colours and modes first brings the cursor back
+// to the last column, as xterm does. `reflow` narrows or widens the window as terminals that
+// reflow their rows do (tmux, VTE, kitty).
 namespace screen {
 
+/// A terminal's rows of cells and its cursor, drawn on by the bytes it is shown.
 class Screen {
  public:
-  explicit Screen(int width = 80) : width_(width) {}
+  /// A screen `width` columns wide, `height` rows high, or of rows without end with 0.
+  explicit Screen(int width = 80, int height = 0) : width_(width), height_(height) {
+    cells(height_ - 1);
+  }
 
   /// Takes bytes written to the terminal; a sequence cut short waits for the rest.
   void show(std::string_view bytes) {
@@ -73,7 +86,7 @@ class Screen {
 
   /// The window made `width` columns wide. Rows the terminal wrapped, and rows too wide for
   /// the new width, are joined and wrapped anew at it, as a terminal that reflows does; the
-  /// cursor stays on the character it was on.
+  /// cursor stays on the character it was on. For a screen without a height.
   void reflow(int width) {
     cells(cursor_row_);
     std::vector<std::vector<std::string>> lines;  // each row with the rows it wrapped onto
@@ -135,6 +148,7 @@ class Screen {
   }
 
  private:
+  // The row, made along with those above it if they were never written.
   std::vector<std::string>& cells(int row) {
     while (static_cast<int>(rows_.size()) <= row) {
       rows_.emplace_back(static_cast<std::size_t>(width_), " ");
@@ -143,22 +157,40 @@ class Screen {
     return rows_[static_cast<std::size_t>(row)];
   }
 
+  // The cursor's column with no wrap pending.
+  int column() const { return std::min(cursor_column_, width_ - 1); }
+
+  void line_feed() {
+    cursor_column_ = column();
+    if (height_ == 0 || cursor_row_ + 1 < height_) {
+      ++cursor_row_;
+      return;
+    }
+    rows_.erase(rows_.begin());
+    wrapped_.erase(wrapped_.begin());
+    cells(height_ - 1);
+  }
+
+  // Blanks the cursor's row from column `from` up to `to`.
+  void erase(int from, int to) {
+    std::vector<std::string>& row = cells(cursor_row_);
+    std::fill(row.begin() + std::max(from, 0), row.begin() + std::clamp(to, 0, width_), " ");
+  }
+
   // Interprets what `bytes` starts with; how many bytes that took, 0 if they are too few.
   std::size_t take(std::string_view bytes) {
     const auto first = static_cast<unsigned char>(bytes[0]);
+    if (first == 0x1B) return take_escape(bytes);
+    if (first >= 0x20 && first != 0x7F) return take_character(bytes);
     if (first == '\r') {
       cursor_column_ = 0;
-    } else if (first == '\b') {
-      cursor_column_ = std::max(std::min(cursor_column_, width_ - 1) - 1, 0);
     } else if (first == '\n') {
-      ++cursor_row_;
-      cursor_column_ = std::min(cursor_column_, width_ - 1);
-    } else if (first == 0x1B) {
-      return take_escape(bytes);
-    } else if (first < 0x20 || first == 0x7F) {
-      unknown_ += bytes[0];
+      line_feed();
+    } else if (first == '\b') {
+      cursor_column_ = std::max(column() - 1, 0);
     } else {
-      return take_character(bytes);
+      unknown_ += bytes[0];
+      cursor_column_ = column();
     }
     return 1;
   }
@@ -172,57 +204,107 @@ class Screen {
     std::size_t end = 2;
     while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
     if (end == bytes.size()) return 0;
-    const std::string parameters(bytes.substr(2, end - 2));
-    if (parameters == "?2004" && (bytes[end] == 'h' || bytes[end] == 'l')) {
-      pastes_bracketed_ = bytes[end] == 'h';
-      return end + 1;
+    take_sequence(bytes.substr(2, end - 2), bytes[end], bytes.substr(0, end + 1));
+    return end + 1;
+  }
+
+  // Carries out the control sequence `sequence`: its `parameters` and its `final` character.
+  void take_sequence(std::string_view parameters, char final, std::string_view sequence) {
+    if (parameters == "?2004" && (final == 'h' || final == 'l')) {
+      pastes_bracketed_ = final == 'h';
+      return;
     }
-    if (parameters.find_first_not_of("0123456789") != std::string::npos) {
-      unknown_ += bytes.substr(0, end + 1);
-      return end + 1;
+    // Colours, and modes such as the cursor shown, leave even a wrap pending as it is.
+    if (final == 'm' || final == 'h' || final == 'l') return;
+    cursor_column_ = column();
+    if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) {
+      unknown_ += sequence;
+      return;
     }
-    // A count of 0 moves one column, as no count does: a terminal never takes it as no move.
-    const int count = parameters.empty() ? 1 : std::max(std::stoi(parameters), 1);
-    const int column = std::min(cursor_column_, width_ - 1);
-    switch (bytes[end]) {
+    std::vector<int> numbers;  // an empty field is 0
+    for (std::size_t at = 0; at <= parameters.size();) {
+      const std::size_t field_end = std::min(parameters.find(';', at), parameters.size());
+      int value = 0;
+      std::from_chars(parameters.data() + at, parameters.data() + field_end, value);
+      numbers.push_back(std::min(value, 100000));
+      at = field_end + 1;
+    }
+    // A count or place of 0 is taken as 1, as no count is: a terminal never takes it as no move.
+    const auto number = [&numbers](std::size_t index) {
+      return index < numbers.size() ? std::max(numbers[index], 1) : 1;
+    };
+    const int kind = numbers[0];  // of erasure
+    const int last_row = height_ == 0 ? 100000 : height_ - 1;
+    switch (final) {
+      case 'A':
+        cursor_row_ = std::max(cursor_row_ - number(0), 0);
+        break;
+      case 'B':
+        cursor_row_ = std::min(cursor_row_ + number(0), last_row);
+        break;
       case 'C':
-        cursor_column_ = std::min(column + count, width_ - 1);
+        cursor_column_ = std::min(column() + number(0), width_ - 1);
         break;
       case 'D':
-        cursor_column_ = std::max(column - count, 0);
+        cursor_column_ = std::max(column() - number(0), 0);
         break;
-      case 'K':
-        if (!parameters.empty()) unknown_ += bytes.substr(0, end + 1);
-        std::fill(cells(cursor_row_).begin() + column, cells(cursor_row_).end(), " ");
-        wrapped_[static_cast<std::size_t>(cursor_row_)] = false;
+      case 'G':
+        cursor_column_ = std::min(number(0), width_) - 1;
         break;
       case 'H':
-        if (!parameters.empty()) unknown_ += bytes.substr(0, end + 1);
-        cursor_row_ = 0;
-        cursor_column_ = 0;
+      case 'f':
+        cursor_row_ = std::min(number(0) - 1, last_row);
+        cursor_column_ = std::min(number(1), width_) - 1;
+        break;
+      case 'K':
+        // From the cursor to the row's end, from the row's start to the cursor, or all of it.
+        if (kind == 1) {
+          erase(0, column() + 1);
+        } else if (kind == 0 || kind == 2) {
+          erase(kind == 0 ? column() : 0, width_);
+          wrapped_[static_cast<std::size_t>(cursor_row_)] = false;
+        } else {
+          unknown_ += sequence;
+        }
         break;
       case 'J':
-        // From the cursor to the end of the screen, or the whole screen, whose rows then hold
-        // nothing.
-        if (parameters == "2") {
-          rows_.clear();
-          wrapped_.clear();
-          break;
-        }
-        if (!parameters.empty()) unknown_ += bytes.substr(0, end + 1);
-        std::fill(cells(cursor_row_).begin() + column, cells(cursor_row_).end(), " ");
-        rows_.resize(static_cast<std::size_t>(cursor_row_) + 1);
-        wrapped_.resize(rows_.size());
-        wrapped_.back() = false;
+        erase_in_screen(kind, sequence);
+        break;
+      case 'X':
+        erase(column(), column() + number(0));
         break;
       case '@':
       case 'P':
-        shift_row(column, bytes[end] == '@' ? count : -count);
+        shift_row(column(), final == '@' ? number(0) : -number(0));
         break;
       default:
-        unknown_ += bytes.substr(0, end + 1);
+        unknown_ += sequence;
     }
-    return end + 1;
+  }
+
+  // From the cursor to the end of the screen, from its start to the cursor, or the whole
+  // screen. Rows below what is left hold nothing.
+  void erase_in_screen(int kind, std::string_view sequence) {
+    if (kind == 1) {
+      for (int row = 0; row < cursor_row_; ++row) {
+        std::ranges::fill(cells(row), " ");
+        wrapped_[static_cast<std::size_t>(row)] = false;
+      }
+      erase(0, column() + 1);
+      return;
+    }
+    if (kind == 2) {
+      rows_.clear();
+      wrapped_.clear();
+    } else if (kind == 0) {
+      erase(column(), width_);
+      rows_.resize(static_cast<std::size_t>(cursor_row_) + 1);
+      wrapped_.resize(rows_.size());
+      wrapped_.back() = false;
+    } else {
+      unknown_ += sequence;
+    }
+    cells(height_ - 1);
   }
 
   // Moves the rest of the row from `column` by `columns`, right (blanks in its place) or left
@@ -259,7 +341,7 @@ class Screen {
     if (cursor_column_ + wide > width_) {
       cells(cursor_row_);
       wrapped_[static_cast<std::size_t>(cursor_row_)] = true;
-      ++cursor_row_;
+      line_feed();
       cursor_column_ = 0;
     }
     std::vector<std::string>& row = cells(cursor_row_);
@@ -277,6 +359,7 @@ class Screen {
   }
 
   int width_;
+  int height_;  // 0 for rows without end
   std::vector<std::vector<std::string>> rows_;
   std::vector<bool> wrapped_;  // for each row, whether the terminal wrapped it onto the next
   int cursor_row_ = 0;

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -28,6 +27,7 @@
 
 #include "expected_text.h"
 #include "pseudo_terminal.h"
+#include "screen.h"
 
 namespace {
 
@@ -40,176 +40,6 @@ using expected::second;
 std::vector<std::string> windows_command;
 
 constexpr int patience_milliseconds = 20000;
-
-// A terminal's screen as wine's console host draws on it: a grid of cells, written with text,
-// CR, LF, cursor moves and places, and erasures; it scrolls at the bottom and wraps at the right
-// edge as xterm does. Colours and the cursor's visibility change nothing here. Any other
-// sequence is kept in `unknown`, for a failure to show. Every character is one cell, as the
-// console host draws it.
-class Screen {
- public:
-  Screen(int width, int height)
-      : width_(width), height_(height), rows_(static_cast<std::size_t>(height), blank_row()) {}
-
-  void show(std::string_view bytes) {
-    pending_ += bytes;
-    std::size_t at = 0;
-    while (at < pending_.size()) {
-      const std::size_t used = take(std::string_view(pending_).substr(at));
-      if (used == 0) break;
-      at += used;
-    }
-    pending_.erase(0, at);
-  }
-
-  /// The rows from the top down to the cursor's, each without the blanks at its end.
-  std::string text() const {
-    std::string text;
-    for (int row = 0; row <= row_; ++row) {
-      if (row > 0) text += '\n';
-      std::string line;
-      for (const std::string& cell : rows_[static_cast<std::size_t>(row)]) line += cell;
-      text += line.substr(0, line.find_last_not_of(' ') + 1);
-    }
-    return text;
-  }
-
-  int cursor_column() const { return column_; }
-  const std::string& unknown() const { return unknown_; }
-
- private:
-  std::vector<std::string> blank_row() const {
-    return std::vector<std::string>(static_cast<std::size_t>(width_), " ");
-  }
-
-  void line_feed() {
-    if (row_ + 1 < height_) {
-      ++row_;
-    } else {
-      rows_.erase(rows_.begin());
-      rows_.push_back(blank_row());
-    }
-  }
-
-  void erase(int row, int from, int to) {
-    auto& cells = rows_[static_cast<std::size_t>(row)];
-    for (int column = std::max(from, 0); column < std::min(to, width_); ++column) {
-      cells[static_cast<std::size_t>(column)] = " ";
-    }
-  }
-
-  std::size_t take(std::string_view bytes) {
-    const auto first_byte = static_cast<unsigned char>(bytes[0]);
-    if (first_byte == 0x1B) return take_escape(bytes);
-    if (first_byte >= 0x20 && first_byte != 0x7F) return take_character(bytes);
-    wrap_pending_ = false;
-    if (first_byte == '\r') {
-      column_ = 0;
-    } else if (first_byte == '\n') {
-      line_feed();
-    } else if (first_byte == '\b') {
-      column_ = std::max(column_ - 1, 0);
-    } else if (first_byte != '\a') {
-      unknown_ += bytes[0];
-    }
-    return 1;
-  }
-
-  std::size_t take_escape(std::string_view bytes) {
-    if (bytes.size() < 2) return 0;
-    if (bytes[1] != '[') {
-      unknown_ += bytes.substr(0, 2);
-      return 2;
-    }
-    std::size_t end = 2;
-    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
-    if (end == bytes.size()) return 0;
-    const std::string parameters(bytes.substr(2, end - 2));
-    std::vector<int> numbers;
-    if (!parameters.starts_with('?')) {
-      std::istringstream fields(parameters);
-      for (std::string field; std::getline(fields, field, ';');) {
-        numbers.push_back(field.empty() ? 0 : std::atoi(field.c_str()));
-      }
-    }
-    const auto number = [&numbers](std::size_t index, int otherwise) {
-      return index < numbers.size() && numbers[index] > 0 ? numbers[index] : otherwise;
-    };
-    wrap_pending_ = false;
-    switch (bytes[end]) {
-      case 'A':
-        row_ = std::max(row_ - number(0, 1), 0);
-        break;
-      case 'B':
-        row_ = std::min(row_ + number(0, 1), height_ - 1);
-        break;
-      case 'C':
-        column_ = std::min(column_ + number(0, 1), width_ - 1);
-        break;
-      case 'D':
-        column_ = std::max(column_ - number(0, 1), 0);
-        break;
-      case 'G':
-        column_ = std::min(number(0, 1), width_) - 1;
-        break;
-      case 'H':
-      case 'f':
-        row_ = std::min(number(0, 1), height_) - 1;
-        column_ = std::min(number(1, 1), width_) - 1;
-        break;
-      case 'K':
-        if (numbers.empty() || numbers[0] == 0) erase(row_, column_, width_);
-        if (!numbers.empty() && numbers[0] == 2) erase(row_, 0, width_);
-        break;
-      case 'J':
-        if (number(0, 0) == 2) {
-          for (int row = 0; row < height_; ++row) erase(row, 0, width_);
-        } else {
-          erase(row_, column_, width_);
-          for (int row = row_ + 1; row < height_; ++row) erase(row, 0, width_);
-        }
-        break;
-      case 'X':
-        erase(row_, column_, column_ + number(0, 1));
-        break;
-      case 'm':  // colours
-      case 'h':  // modes, such as the cursor shown
-      case 'l':
-        break;
-      default:
-        unknown_ += bytes.substr(0, end + 1);
-    }
-    return end + 1;
-  }
-
-  std::size_t take_character(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (bytes.size() < length) return 0;
-    if (wrap_pending_) {
-      wrap_pending_ = false;
-      column_ = 0;
-      line_feed();
-    }
-    rows_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] =
-        std::string(bytes.substr(0, length));
-    if (column_ + 1 < width_) {
-      ++column_;
-    } else {
-      wrap_pending_ = true;
-    }
-    return length;
-  }
-
-  int width_;
-  int height_;
-  std::vector<std::vector<std::string>> rows_;
-  int row_ = 0;
-  int column_ = 0;
-  bool wrap_pending_ = false;  // a character went into the last column: the next one wraps
-  std::string pending_;
-  std::string unknown_;
-};
 
 // The fields of a terminal's mode that a program may change.
 bool same_mode(const termios& mode, const termios& other) {
@@ -334,7 +164,7 @@ class ConsoleUnderWine {
     tcgetattr(device_, &mode);
     return mode;
   }
-  const Screen& screen() const { return screen_; }
+  const screen::Screen& screen() const { return screen_; }
   std::string text() const { return screen_.text(); }
 
   static constexpr unsigned short rows = 24;
@@ -380,7 +210,7 @@ class ConsoleUnderWine {
   pid_t program_ = -1;
   bool ended_ = false;
   termios mode_found_{};
-  Screen screen_;
+  screen::Screen screen_;
 };
 
 bool wine_installed() {

@@ -1,0 +1,46 @@
+// The tests' screen model where a window of fixed rows differs from a terminal's endless rows:
+// places counted from the window's top, scrolling at its bottom row, a wrap left pending.
+#include "screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace screen {
+namespace {
+
+struct Drawn {
+  std::string name;
+  int width;
+  int height;
+  std::string bytes;
+  std::string text;  // every row down to the last with text or the cursor
+  int cursor_row;
+  int cursor_column;
+};
+
+TEST(ScreenWithAHeight, ShowsWhatAWindowOfThatManyRowsShows) {
+  const Drawn cases[] = {
+      {"ALineFeedOnTheBottomRowScrolls", 10, 3, "a\r\nb\r\nc\r\nd", "b\nc\nd", 2, 1},
+      {"WrappingOnTheBottomRowScrolls", 3, 2, "a\r\nbcde", "bcd\ne", 1, 1},
+      {"APlaceIsCountedFrom1AndStaysInTheWindow", 10, 3, "\x1b[2;4Hx\x1b[9;99Hy",
+       "\n   x\n         y", 2, 10},
+      {"AnEmptyOrZeroPlaceIs1", 10, 3, "\x1b[3;3H\x1b[;Hz\x1b[0;5Hx", "z   x", 0, 5},
+      {"UpAndDownStayInTheWindow", 10, 3, "\x1b[5Bx\x1b[9Ay", " y\n\nx", 0, 2},
+      // An erasure after a character in the last column erases it, and the next character
+      // takes its place; a mode, such as the cursor hidden, leaves the wrap pending.
+      {"AnErasureTakesBackAPendingWrap", 3, 2, "abc\x1b[Kd", "abd", 0, 3},
+      {"AModeLeavesAWrapPending", 3, 2, "abc\x1b[?25ld", "abc\nd", 1, 1},
+  };
+  for (const Drawn& drawn : cases) {
+    Screen screen(drawn.width, drawn.height);
+    screen.show(drawn.bytes);
+    EXPECT_EQ(screen.whole_text(), drawn.text) << drawn.name;
+    EXPECT_EQ(screen.cursor_row(), drawn.cursor_row) << drawn.name;
+    EXPECT_EQ(screen.cursor_column(), drawn.cursor_column) << drawn.name;
+    EXPECT_EQ(screen.unknown(), "") << drawn.name;
+  }
+}
+
+}  // namespace
+}  // namespace screen
