@@ -208,10 +208,27 @@ class Screen {
     return end + 1;
   }
 
+  // Whether a sequence is one that only wine's console host writes among the programs tested.
+  static bool is_console_host_only(std::string_view parameters, char final) {
+    const std::string_view host_only = "ABGXfmhl";
+    if (host_only.find(final) != std::string_view::npos) return true;
+    if (final == 'H') return !parameters.empty();
+    if (final == 'K') return !parameters.empty() && parameters != "0";
+    if (final == 'J') return parameters == "1";
+    return false;
+  }
+
   // Carries out the control sequence `sequence`: its `parameters` and its `final` character.
   void take_sequence(std::string_view parameters, char final, std::string_view sequence) {
     if (parameters == "?2004" && (final == 'h' || final == 'l')) {
       pastes_bracketed_ = final == 'h';
+      return;
+    }
+    // Only a console host places the cursor by row and column, moves it up or down, erases
+    // characters or sets colours and modes: on a screen without a height, a terminal program's,
+    // they are unknown, so that the tests of the line editor still find any it writes.
+    if (height_ == 0 && is_console_host_only(parameters, final)) {
+      unknown_ += sequence;
       return;
     }
     // Colours, and modes such as the cursor shown, leave even a wrap pending as it is.

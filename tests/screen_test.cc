@@ -42,5 +42,18 @@ TEST(ScreenWithAHeight, ShowsWhatAWindowOfThatManyRowsShows) {
   }
 }
 
+// The line editor and bash's readline never place the cursor by row and column, move it up or
+// down, erase characters or set colours: on a terminal program's screen each is unknown.
+TEST(ScreenWithoutAHeight, TakesWhatOnlyAConsoleHostWritesAsUnknown) {
+  const std::string only_a_console_host[] = {"\x1b[2;4H", "\x1b[2A",  "\x1b[B",  "\x1b[5G",
+                                             "\x1b[3X",   "\x1b[1K",  "\x1b[2K", "\x1b[1J",
+                                             "\x1b[31m",  "\x1b[?25l"};
+  for (const std::string& sequence : only_a_console_host) {
+    Screen screen;
+    screen.show("ab" + sequence + "c\x1b[K\x1b[?2004h\x1b[H\x1b[2J");
+    EXPECT_EQ(screen.unknown(), sequence);
+  }
+}
+
 }  // namespace
 }  // namespace screen
