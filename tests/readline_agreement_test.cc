@@ -350,14 +350,25 @@ constexpr std::array keys = {
 // The characters typed: digits, a space, and the other characters of numbers, which end words.
 constexpr std::string_view typed_characters = "123 .e";
 
-// A word of a sequence: a key's name, else characters each typed as a key of its own.
+// The bytes of the UTF-8 character that `lead` begins: 1 for ASCII.
+std::size_t utf8_length(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  if ((byte & 0xE0) == 0xC0) return 2;
+  if ((byte & 0xF0) == 0xE0) return 3;
+  if ((byte & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+// A word of a sequence: a key's name, else characters each typed as a key of its own, a UTF-8
+// character's bytes together, as a terminal sends them.
 std::vector<Key> keys_of(std::string_view word) {
   for (const Key& key : keys) {
     if (key.name == word) return {key};
   }
   std::vector<Key> typed;
-  for (std::size_t at = 0; at < word.size(); ++at) {
-    typed.push_back(Key{word.substr(at, 1), word.substr(at, 1), Family::character});
+  for (std::size_t at = 0, length = 0; at < word.size(); at += length) {
+    length = utf8_length(word[at]);
+    typed.push_back(Key{word.substr(at, length), word.substr(at, length), Family::character});
   }
   return typed;
 }
@@ -387,7 +398,9 @@ class SideBySide {
   explicit SideBySide(const std::string& bash, const std::string& inputrc_path)
       : bash_([&] {
           setenv("INPUTRC", inputrc_path.c_str(), 1);
-          setenv("LC_ALL", "C", 1);
+          // A UTF-8 locale: readline then reads characters beyond ASCII as the calculator
+          // does, and counts as letters and digits what iswalnum says are.
+          setenv("LC_ALL", "C.UTF-8", 1);
           execl(bash.c_str(), "bash", "--norc", "--noprofile", "-c", bash_script, nullptr);
           _exit(127);
         }),
@@ -629,6 +642,29 @@ INSTANTIATE_TEST_SUITE_P(
                            {},
                            {"123 456", "Left", "Left", "Left", "Ctrl-U", "Ctrl-Y", "Ctrl-K",
                             "Ctrl-Y", "Ctrl-Y", "Home", "Ctrl-K", "Ctrl-Y"}}));
+
+// Letters and digits beyond ASCII are parts of words; other characters part them, a face, the
+// euro sign, a half and a square as a space does. A combining accent goes with its letter.
+constexpr std::string_view face = "\xf0\x9f\x98\x80";     // U+1F600
+constexpr std::string_view euro = "\xe2\x82\xac";         // U+20AC
+constexpr std::string_view half = "\xc2\xbd";             // U+00BD
+constexpr std::string_view square = "\xc2\xb2";           // U+00B2
+constexpr std::string_view e_acute = "\xc3\xa9";          // U+00E9
+constexpr std::string_view combining_acute = "\xcc\x81";  // U+0301
+
+INSTANTIATE_TEST_SUITE_P(
+    WordsBeyondASCII, BesideReadlinePicked,
+    testing::Values(Picked{"AFaceBetweenDigits", {}, {"1", face, "2", "Alt-Backspace"}},
+                    Picked{"TheEuroSignBetweenDigits", {}, {"1", euro, "2", "Ctrl-Left", "9"}},
+                    Picked{"AHalfAndASquare",
+                           {},
+                           {"1", half, "2", square, "3", "Alt-B", "Alt-B", "Alt-F", "Alt-Backspace",
+                            "Home", "Alt-D", "Alt-D"}},
+                    Picked{"AccentedLetters",
+                           {},
+                           {"2", e_acute, "3 4e", combining_acute, "5", "Ctrl-Left", "Ctrl-Left",
+                            "Ctrl-Right", "Ctrl-Right", "Ctrl-Left", "Alt-Backspace", "End",
+                            "Alt-Backspace"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Yanks, BesideReadlinePicked,

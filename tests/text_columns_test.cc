@@ -1,10 +1,12 @@
-// The columns the line editor counts for each code point, held to the C library's wcwidth.
+// The columns the line editor counts for each code point and the letters and digits its words
+// are made of, held to the C library's wcwidth and iswalnum.
 #include "calc/line_editor/text_columns.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cwchar>
+#include <cwctype>
 #include <iomanip>
 #include <ios>
 #include <span>
@@ -79,17 +81,19 @@ TEST(CodePointColumns, AtTheEdgesOfTheirRules) {
   expect_columns(newer_and_last);
 }
 
+#if defined(__GLIBC__)
+// The locale is the whole program's: it is given back however the test ends.
+struct CharacterTypeLocale {
+  std::string before;
+  bool set;
+  explicit CharacterTypeLocale(const char* name)
+      : before(std::setlocale(LC_CTYPE, nullptr)), set(std::setlocale(LC_CTYPE, name) != nullptr) {}
+  ~CharacterTypeLocale() { std::setlocale(LC_CTYPE, before.c_str()); }
+};
+#endif
+
 TEST(CodePointColumns, AgreeWithTheCLibraryForEveryCodePointItKnows) {
 #if defined(__GLIBC__)
-  // The locale is the whole program's: it is given back however the test ends.
-  struct CharacterTypeLocale {
-    std::string before;
-    bool set;
-    explicit CharacterTypeLocale(const char* name)
-        : before(std::setlocale(LC_CTYPE, nullptr)),
-          set(std::setlocale(LC_CTYPE, name) != nullptr) {}
-    ~CharacterTypeLocale() { std::setlocale(LC_CTYPE, before.c_str()); }
-  };
   const CharacterTypeLocale utf8("C.UTF-8");
   if (!utf8.set) GTEST_SKIP() << "the C.UTF-8 locale cannot be set here";
   ASSERT_EQ(wcwidth(0x4E00), 2) << "C.UTF-8 is set, yet wcwidth takes U+4E00 for narrow";
@@ -111,6 +115,81 @@ TEST(CodePointColumns, AgreeWithTheCLibraryForEveryCodePointItKnows) {
 #else
   GTEST_SKIP() << "the widths are glibc's wcwidth's; this C library's has tables of its own";
 #endif
+}
+
+TEST(LetterOrDigit, AtTheEdgesOfTheTable) {
+  // The ASCII ones at their ends and the characters beside them, NUL, then the last range's
+  // end and the last code point.
+  const char32_t letters_and_digits[] = {0x30, 0x39, 0x41, 0x5A, 0x61, 0x7A, 0xAA, 0x3134A};
+  const char32_t neither[] = {0x00, 0x2F, 0x3A, 0x40, 0x5B, 0x5F, 0x60, 0x7B, 0x3134B, 0x10FFFF};
+  for (const char32_t code_point : letters_and_digits) {
+    EXPECT_TRUE(is_letter_or_digit(code_point)) << code_point_name(code_point);
+  }
+  for (const char32_t code_point : neither) {
+    EXPECT_FALSE(is_letter_or_digit(code_point)) << code_point_name(code_point);
+  }
+}
+
+TEST(LetterOrDigit, AgreesWithTheCLibraryForEveryCodePoint) {
+#if defined(__GLIBC__)
+  const CharacterTypeLocale utf8("C.UTF-8");
+  if (!utf8.set) GTEST_SKIP() << "the C.UTF-8 locale cannot be set here";
+  ASSERT_NE(iswalnum(0x4E00), 0) << "C.UTF-8 is set, yet iswalnum takes U+4E00 for no letter";
+
+  int disagreements = 0;
+  std::ostringstream first;
+  for (char32_t code_point = 0; code_point <= 0x10FFFF; ++code_point) {
+    const bool expected = iswalnum(static_cast<wint_t>(code_point)) != 0;
+    const bool letter_or_digit = is_letter_or_digit(code_point);
+    if (letter_or_digit == expected) continue;
+    if (++disagreements <= 10) {
+      first << "\n  " << code_point_name(code_point) << ": is_letter_or_digit " << letter_or_digit
+            << ", iswalnum " << expected;
+    }
+  }
+  EXPECT_EQ(disagreements, 0) << "code points taken otherwise than by iswalnum, the first:"
+                              << first.str();
+#else
+  GTEST_SKIP() << "the letters and digits are glibc's iswalnum's; this C library's has classes "
+                  "of its own";
+#endif
+}
+
+// A character between two digits, and whether it joins them into one word.
+struct BetweenDigits {
+  std::string_view character;
+  bool in_the_word;
+};
+
+TEST(Words, AreLettersAndDigitsBeyondASCIIToo) {
+  const BetweenDigits cases[] = {
+      // A face, the euro sign, a half, a square and the low line part words as a space does.
+      {"\xf0\x9f\x98\x80", false},
+      {"\xe2\x82\xac", false},
+      {"\xc2\xbd", false},
+      {"\xc2\xb2", false},
+      {"_", false},
+      // An accented letter, an Arabic-Indic digit, a Chinese character and a Roman numeral.
+      {"\xc3\xa9", true},
+      {"\xd9\xa1", true},
+      {"\xe4\xb8\xad", true},
+      {"\xe2\x85\xa0", true},
+      // A letter and its combining accent go together; an accent over a space is no letter.
+      {"e\xcc\x81", true},
+      {" \xcc\x81", false},
+      // A byte that begins no UTF-8 character, one cut short, and a C1 control are neither.
+      {"\xff", false},
+      {"\xc3", false},
+      {"\xc2\x85", false},
+  };
+  for (const BetweenDigits& between : cases) {
+    const std::string text = "1" + std::string(between.character) + "2";
+    const std::size_t end = text.size();
+    EXPECT_EQ(word_start_before(text, end), between.in_the_word ? 0 : end - 1)
+        << testing::PrintToString(text);
+    EXPECT_EQ(word_end_after(text, 0), between.in_the_word ? end : 1)
+        << testing::PrintToString(text);
+  }
 }
 
 }  // namespace

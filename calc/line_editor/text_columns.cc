@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "calc/line_editor/text_columns_table.h"
+#include "calc/line_editor/word_characters_table.h"
 
 namespace calc {
 namespace {
@@ -29,10 +30,15 @@ char32_t decode(std::string_view text, std::size_t at, std::size_t& next) {
   return character.code_point;
 }
 
+// Whether the character at `at` is part of a word: its first code point decides, the marks
+// that combine with it going with it. A byte that begins no UTF-8 character, or a C1 control,
+// stands for no character at all, so it is neither a letter nor a digit and parts words as a
+// space does. bash's readline in C.UTF-8 takes it for none either: Alt-Backspace after `1`,
+// the byte 0xFF and `2` leaves `1` and the byte.
 bool is_word_character(std::string_view text, std::size_t at) {
-  const auto byte = static_cast<unsigned char>(text[at]);
-  return byte >= 0x80 || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
-         (byte >= 'A' && byte <= 'Z');
+  std::size_t next = 0;
+  const char32_t code_point = decode(text, at, next);
+  return code_point != not_a_character && is_letter_or_digit(code_point);
 }
 
 int columns_of(char32_t code_point) {
@@ -139,6 +145,16 @@ std::string screen_text(std::string_view text) {
     if (decode(text, at, next) == not_a_character) shown[at] = '?';
   }
   return shown;
+}
+
+bool is_letter_or_digit(char32_t code_point) {
+  using word_characters_table::Range;
+  using word_characters_table::ranges;
+  // The first range that starts after the code point; the one before it may hold it.
+  const auto after =
+      std::upper_bound(ranges.begin(), ranges.end(), code_point,
+                       [](char32_t point, const Range& range) { return point < range.first; });
+  return after != ranges.begin() && code_point <= (after - 1)->last;
 }
 
 std::size_t word_start_before(std::string_view text, std::size_t at) {

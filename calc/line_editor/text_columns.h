@@ -67,8 +67,13 @@ std::size_t previous_character(std::string_view text, std::size_t at);
 /// character or act on it.
 std::string screen_text(std::string_view text);
 
-// Words as bash counts them: letters and digits, every other character separating them. A
-// character beyond ASCII counts as a letter.
+// Words as bash's readline counts them in a UTF-8 locale: letters and digits, as glibc's
+// iswalnum in C.UTF-8 says for every code point, every other character separating them. A
+// character with the marks that combine with it is a letter when its first code point is one.
+
+/// Whether a code point is a letter or a digit, as glibc's iswalnum says in C.UTF-8, on every
+/// system: words are made of these.
+bool is_letter_or_digit(char32_t code_point);
 
 /// Where the word before `at`, or the one `at` is in, starts: back over what separates words,
 /// then over the word.
