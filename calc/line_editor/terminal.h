@@ -30,8 +30,10 @@ class RawTerminal {
  public:
   /// What a read came to.
   enum class Read {
-    keys,              ///< what came is added to the bytes typed: maybe nothing, as for a resize
-    end_of_input_key,  ///< as keys, and the first is the platform's key that ends the input
+    keys,  ///< what came is added to the bytes typed: maybe nothing, as for a resize
+    /// As keys, the first a key of its own that, typed on an empty line, makes the Enter after
+    /// it end the input: Windows' Ctrl-Z, as the console's own editing has it.
+    end_of_input_key,
     timed_out,         ///< nothing came in the time
     interrupted,       ///< a signal broke the wait off
     taken_by_another,  ///< a key came, but another reader of the terminal took it
