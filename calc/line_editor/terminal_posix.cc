@@ -1,3 +1,15 @@
+// A POSIX terminal as the edit loop drives it: raw mode and its restore, the width, the signals
+// that stop or end the program, and the reads and writes. Only interfaces that POSIX names and
+// Linux, macOS and the BSDs all have: termios, pselect, sigaction, and TIOCGWINSZ, the one
+// ioctl, which every one of them has though POSIX does not name it.
+//
+// Raw mode is held from the start of the program to its end, not only while a line is read: in
+// the terminal's own mode a key typed while the program is busy would be echoed by the terminal
+// and then drawn again by the editor. Only the local modes change: input and output processing
+// stay as found, so the program's lines reach the screen exactly as without the editor, and
+// keys left unread at the end reach the shell as they would have. With raw mode the terminal
+// is asked to bracket pastes, so that a paste's text is taken as text, never as keys; a
+// terminal that does not know the request ignores it.
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
@@ -10,27 +22,15 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
-#include <span>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "calc/io/streams.h"
 #include "calc/line_editor/line_editor.h"
 #include "calc/line_editor/terminal.h"
 
-// The terminal's side of the line editor on POSIX systems: its mode, its width, the signals
-// that stop or end the program, and the reads and writes that drive the editor. Only interfaces
-// that POSIX names and Linux, macOS and the BSDs all have: termios, pselect, sigaction, and
-// TIOCGWINSZ, the one ioctl, which every one of them has though POSIX does not name it.
-//
-// The editor's mode is held from the start of the program to its end, not only while a line is
-// read: in the terminal's own mode a key typed while the program is busy would be echoed by the
-// terminal and then drawn again by the editor. Only the local modes change: input and output
-// processing stay as found, so the program's lines reach the screen exactly as without the
-// editor, and keys left unread at the end reach the shell as they would have. With the mode the
-// terminal is asked to bracket pastes, so that a paste's text is taken as text, never as keys;
-// a terminal that does not know the request ignores it.
 namespace calc {
 namespace {
 
@@ -39,14 +39,14 @@ namespace {
 int terminal = -1;
 int screen = -1;
 termios found_mode{};
-termios editing_mode{};
-// Whether the terminal is in the editor's mode, or may be about to be.
-volatile std::sig_atomic_t mode_taken = 0;
+termios raw_mode{};
+// Whether the terminal is in raw mode, or may be about to be.
+volatile std::sig_atomic_t in_raw_mode = 0;
 volatile std::sig_atomic_t resumed = 0;
 volatile std::sig_atomic_t width_changed = 0;
 
-// Every signal that can be caught and whose default action ends the program: each gives the
-// terminal back first, then ends the program by itself. A fault's signals come last.
+// Every signal that can be caught and whose default action ends the program: each restores the
+// terminal first, then ends the program by itself. A fault's signals come last.
 constexpr std::array ending_signals{SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
                                     SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,
                                     SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS};
@@ -112,14 +112,14 @@ bool set_mode(int descriptor, const termios& mode) {
   return true;
 }
 
-bool is_editing_mode(const termios& mode) {
-  return mode.c_iflag == editing_mode.c_iflag && mode.c_oflag == editing_mode.c_oflag &&
-         mode.c_lflag == editing_mode.c_lflag &&
-         std::memcmp(mode.c_cc, editing_mode.c_cc, sizeof mode.c_cc) == 0;
+bool is_raw_mode(const termios& mode) {
+  return mode.c_iflag == raw_mode.c_iflag && mode.c_oflag == raw_mode.c_oflag &&
+         mode.c_lflag == raw_mode.c_lflag &&
+         std::memcmp(mode.c_cc, raw_mode.c_cc, sizeof mode.c_cc) == 0;
 }
 
 // Keys come one at a time as typed, unechoed; the signal keys keep their signals.
-termios editing_mode_from(const termios& found) {
+termios raw_mode_from(const termios& found) {
   termios mode = found;
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   mode.c_cc[VMIN] = 1;
@@ -153,32 +153,32 @@ void write_request(std::string_view request) {
   }
 }
 
-// Gives the terminal back as it was found, if it is in the editor's mode: never over another
-// program's mode, such as a shell's while this program is stopped. Safe in a signal handler.
-void give_back_mode() {
-  if (mode_taken == 0) return;
+// Restores the terminal as it was found, if it is in raw mode: never over another program's
+// mode, such as a shell's while this program is stopped. Safe in a signal handler.
+void restore_mode() {
+  if (in_raw_mode == 0) return;
   // From the background too, where SIGTTOU would stop the program: held off, it lets the call
   // through, as shells do it.
   const HeldSignals held(signal_set({SIGTTOU}));
   termios current{};
-  if (get_mode(terminal, current) && is_editing_mode(current)) {
+  if (get_mode(terminal, current) && is_raw_mode(current)) {
     set_mode(terminal, found_mode);
     write_request(pastes_as_typed);
   }
-  mode_taken = 0;
+  in_raw_mode = 0;
 }
 
-// Gives the terminal back and ends the program by the same signal, so that the shell sees the
+// Restores the terminal and ends the program by the same signal, so that the shell sees the
 // status it would see without the editor.
 void end_by_signal(int signal_number) {
-  give_back_mode();
+  restore_mode();
   set_action(signal_number, SIG_DFL);
   raise(signal_number);  // delivered as the handler returns and the signal is unblocked
 }
 
 void stop(int /*signal_number*/) {
   const int saved_errno = errno;
-  give_back_mode();
+  restore_mode();
   set_action(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
   const sigset_t stop_signal = signal_set({SIGTSTP});
@@ -187,7 +187,7 @@ void stop(int /*signal_number*/) {
   errno = saved_errno;
 }
 
-// The mode is taken again by the program itself, which may find itself in the background.
+// Raw mode is entered again by the program itself, which may find itself in the background.
 void resume(int /*signal_number*/) {
   resumed = 1;
 }
@@ -196,21 +196,21 @@ void note_width_change(int /*signal_number*/) {
   width_changed = 1;
 }
 
-// Puts the terminal in the editor's mode. From the background this stops the program until it
+// Puts the terminal in raw mode. From the background this stops the program until it
 // is brought to the foreground, as any program that sets a terminal's mode is stopped.
-bool take_mode(int input) {
+bool enter_raw_mode(int input) {
   for (;;) {
     {
       const HeldSignals held(handled_signals());
       termios current{};
       if (!get_mode(input, current)) return false;
-      // The mode found is the one the terminal has now, unless the editor's own was left in
-      // place by a stop it could not see (SIGSTOP).
-      if (!is_editing_mode(current)) {
+      // The mode found is the one the terminal has now, unless raw mode was left in place
+      // by a stop it could not see (SIGSTOP).
+      if (!is_raw_mode(current)) {
         found_mode = current;
-        editing_mode = editing_mode_from(current);
+        raw_mode = raw_mode_from(current);
       }
-      mode_taken = 1;
+      in_raw_mode = 1;
     }
     // A stop is held off, so that none comes between the mode set and the mode noted as set;
     // a resume is let in, so that after a stop in the background the mode is read anew.
@@ -218,14 +218,14 @@ bool take_mode(int input) {
     const sigset_t resume_signal = signal_set({SIGCONT});
     sigprocmask(SIG_UNBLOCK, &resume_signal, nullptr);
     // TCSANOW: keys already typed ahead are kept, never flushed.
-    if (tcsetattr(input, TCSANOW, &editing_mode) != 0) {
+    if (tcsetattr(input, TCSANOW, &raw_mode) != 0) {
       if (errno == EINTR) continue;
-      mode_taken = 0;
+      in_raw_mode = 0;
       return false;
     }
     // A system may set part of a mode and still report success: then the terminal goes back.
     termios now{};
-    if (get_mode(input, now) && is_editing_mode(now)) {
+    if (get_mode(input, now) && is_raw_mode(now)) {
       write_request(pastes_bracketed);
       return true;
     }
@@ -233,7 +233,7 @@ bool take_mode(int input) {
       const HeldSignals output_stop(signal_set({SIGTTOU}));
       set_mode(input, found_mode);
     }
-    mode_taken = 0;
+    in_raw_mode = 0;
     return false;
   }
 }
@@ -256,66 +256,42 @@ int terminal_width(int output) {
   return 80;
 }
 
-// Writes the editor's screen update whole, waiting while output is held. A write error is left
-// for the program's own next line to find.
-void write_all(int output, std::string_view bytes) {
-  write_descriptor(output, bytes);
-}
-
-// Whether a read found no key although pselect saw one: another reader of the terminal took it,
-// and the descriptor was left non-blocking. The editor then waits for a key again.
-bool key_taken_by_another() {
-  return errno == EAGAIN || errno == EWOULDBLOCK;
-}
-
-enum class Wait { key, timed_out, interrupted, failed };
-
-// Waits for a key, at most `timeout` when given, with the signals of `mask` held off.
-Wait wait_for_key(int input, const timespec* timeout, const sigset_t& mask) {
-  fd_set keys;
-  FD_ZERO(&keys);
-  FD_SET(input, &keys);
-  const int ready = pselect(input + 1, &keys, nullptr, nullptr, timeout, &mask);
-  if (ready > 0) return Wait::key;
-  if (ready == 0) return Wait::timed_out;
-  return errno == EINTR ? Wait::interrupted : Wait::failed;
-}
-
-constexpr timespec no_time{0, 0};
-// How long the rest of a paste is waited for once the program has read its last line.
-constexpr timespec paste_patience{0, 200000000L};
-
-// Input typed at a terminal, a line at a time through the editor. Keys are read one byte at a
-// time and only as far as the line needs them, so that whatever is typed after the program's
-// last line stays for the shell.
-class TerminalSource final : public ByteSource {
+// The terminal as the edit loop drives it. Keys are read one byte at a time and only as far as
+// the line needs them, so that whatever is typed after the program's last line stays for the
+// shell.
+class PosixTerminal final : public RawTerminal {
  public:
-  TerminalSource(int input, int output);
-  ~TerminalSource() override;
-  TerminalSource(const TerminalSource&) = delete;
-  TerminalSource& operator=(const TerminalSource&) = delete;
+  PosixTerminal(int input, int output);
+  ~PosixTerminal() override;
 
-  long read_some(char* bytes, std::size_t size) override;
-  void ask(Question question, std::span<const std::string_view> prompt) override;
+  Read read(std::string& typed, int milliseconds) override;
+  int width() override { return terminal_width(output_); }
+  // The update whole, waiting while output is held. A write error is left for the program's
+  // own next line to find.
+  void write(std::string_view update) override { write_descriptor(output_, update); }
+  bool resized() override;
+  bool raw_mode_lost() override { return in_raw_mode == 0 || resumed != 0; }
+  bool enter_raw_mode() override;
+  long read_as_typed(char* bytes, std::size_t size) override {
+    return read_descriptor(input_, bytes, size);
+  }
+  bool brackets_pastes() const override { return true; }
+  void begin_line() override;
+  void end_line() override;
+  void end_editing() override;
+  void restore_terminal() override { restore_mode(); }
 
  private:
-  long edit_line(char* bytes, std::size_t size, const sigset_t& waiting);
-  long hand_on(std::string line, char* bytes, std::size_t size);
-  long hand_on(char* bytes, std::size_t size);
-  void discard_rest_of_paste(const sigset_t& waiting);
-
   int input_;
   int output_;
   std::array<struct sigaction, ending_signals.size() + other_signals.size()> previous_{};
-  LineEditor editor_;
-  Question question_ = Question::choice;
-  std::string prompt_;           // the lines that asked the question, for Ctrl-L
-  bool without_editor_ = false;  // the mode could not be taken again: keys are read as they come
-  std::string line_;             // an ended line, not all of it handed on yet
-  std::size_t handed_on_ = 0;
+  sigset_t waiting_{};  // the signals held off while a read waits
+  // From the end of editing to the terminal's end, so that no handler sees the terminal half
+  // restored; those that came meanwhile then act as they would have without the editor.
+  std::optional<HeldSignals> ending_;
 };
 
-TerminalSource::TerminalSource(int input, int output) : input_(input), output_(output) {
+PosixTerminal::PosixTerminal(int input, int output) : input_(input), output_(output) {
   terminal = input;
   screen = output;
   std::size_t saved = 0;
@@ -329,118 +305,65 @@ TerminalSource::TerminalSource(int input, int output) : input_(input), output_(o
   set_action(SIGWINCH, note_width_change);
 }
 
-TerminalSource::~TerminalSource() {
-  // With the signals held off, no handler sees the mode half given back; those that came
-  // meanwhile then act as they would have without the editor.
-  const HeldSignals held(handled_signals());
-  if (!without_editor_ && editor_.in_paste()) {
-    sigset_t waiting;
-    sigprocmask(SIG_BLOCK, nullptr, &waiting);
-    discard_rest_of_paste(waiting);
-  }
-  give_back_mode();
+PosixTerminal::~PosixTerminal() {
+  if (!ending_) ending_.emplace(handled_signals());
   std::size_t saved = 0;
   for (int signal_number : ending_signals) sigaction(signal_number, &previous_[saved++], nullptr);
   for (int signal_number : other_signals) sigaction(signal_number, &previous_[saved++], nullptr);
 }
 
-void TerminalSource::ask(Question question, std::span<const std::string_view> prompt) {
-  question_ = question;
-  prompt_.clear();
-  for (std::string_view line : prompt) {
-    prompt_ += line;
-    prompt_ += '\n';
-  }
-}
-
-// Hands on an ended line from its start.
-long TerminalSource::hand_on(std::string line, char* bytes, std::size_t size) {
-  line_ = std::move(line);
-  handed_on_ = 0;
-  return hand_on(bytes, size);
-}
-
-long TerminalSource::hand_on(char* bytes, std::size_t size) {
-  const std::size_t count = std::min(size, line_.size() - handed_on_);
-  line_.copy(bytes, count, handed_on_);
-  handed_on_ += count;
-  return static_cast<long>(count);
-}
-
-long TerminalSource::read_some(char* bytes, std::size_t size) {
-  if (handed_on_ < line_.size()) return hand_on(bytes, size);
-  if (without_editor_) return read_descriptor(input_, bytes, size);
-  // A resize or a resume is let in only while the editor waits for a key, so that one that
-  // comes while the line is drawn still wakes the wait, rather than being seen at the next key.
+// A resize or a resume is let in only while a read waits for a key, so that one that comes
+// while the line is drawn still wakes the wait, rather than being seen at the next key.
+void PosixTerminal::begin_line() {
   const sigset_t redraw_signals = signal_set({SIGWINCH, SIGCONT});
-  sigset_t waiting;
-  sigprocmask(SIG_BLOCK, &redraw_signals, &waiting);
-  const long result = edit_line(bytes, size, waiting);
-  sigprocmask(SIG_SETMASK, &waiting, nullptr);
-  return result;
+  sigprocmask(SIG_BLOCK, &redraw_signals, &waiting_);
 }
 
-long TerminalSource::edit_line(char* bytes, std::size_t size, const sigset_t& waiting) {
-  editor_.start_line(terminal_width(output_), question_, prompt_);
-  LineState state = LineState::editing;
-  for (;;) {
-    if (mode_taken == 0 || resumed != 0) {
-      // Stopped and resumed: the mode is taken again, and the screen may have changed.
-      if (!take_mode(input_)) {
-        without_editor_ = true;
-        return hand_on(editor_.line(), bytes, size);
-      }
-      resumed = 0;
-      editor_.redraw(terminal_width(output_));
-    }
-    if (width_changed != 0) {
-      width_changed = 0;
-      editor_.redraw(terminal_width(output_));
-    }
-    if (state != LineState::editing) break;
-
-    // The screen is brought up to date once the keys that have come are taken.
-    Wait wait = wait_for_key(input_, &no_time, waiting);
-    if (wait == Wait::timed_out) {
-      write_all(output_, editor_.screen_update());
-      const timespec key_patience{0, editor_.key_patience() * 1000000L};
-      wait = wait_for_key(input_, editor_.in_key() ? &key_patience : nullptr, waiting);
-    }
-    if (wait == Wait::timed_out) {
-      state = editor_.pause();
-      continue;
-    }
-    if (wait == Wait::interrupted) continue;
-    if (wait == Wait::failed) return -1;
-
-    char byte = 0;
-    const ssize_t got = ::read(input_, &byte, 1);
-    if (got == 1) {
-      state = editor_.take(byte);
-    } else if (got == 0) {
-      // The terminal hung up: the text typed so far, as its own line mode would give it.
-      return hand_on(editor_.line(), bytes, size);
-    } else if (errno != EINTR && !key_taken_by_another()) {
-      return -1;
-    }
-  }
-  write_all(output_, editor_.screen_update());
-  if (state == LineState::input_ended) return 0;
-  return hand_on(editor_.line() + '\n', bytes, size);
+void PosixTerminal::end_line() {
+  sigprocmask(SIG_SETMASK, &waiting_, nullptr);
 }
 
-// A paste is the program's whole: the rest of one begun in its last line is read and dropped,
-// so that its end marker never reaches the shell as typed text.
-void TerminalSource::discard_rest_of_paste(const sigset_t& waiting) {
-  while (editor_.in_paste() && wait_for_key(input_, &paste_patience, waiting) == Wait::key) {
-    char byte = 0;
-    const ssize_t got = ::read(input_, &byte, 1);
-    if (got == 1) {
-      editor_.discard(byte);
-    } else if (got == 0 || !key_taken_by_another()) {
-      return;
-    }
+// The rest of a paste is then waited for with every signal held off.
+void PosixTerminal::end_editing() {
+  ending_.emplace(handled_signals());
+  sigprocmask(SIG_BLOCK, nullptr, &waiting_);
+}
+
+RawTerminal::Read PosixTerminal::read(std::string& typed, int milliseconds) {
+  fd_set keys;
+  FD_ZERO(&keys);
+  FD_SET(input_, &keys);
+  const timespec time{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  const int ready = pselect(input_ + 1, &keys, nullptr, nullptr,
+                            milliseconds == forever ? nullptr : &time, &waiting_);
+  if (ready == 0) return Read::timed_out;
+  if (ready < 0) return errno == EINTR ? Read::interrupted : Read::failed;
+  char byte = 0;
+  const ssize_t got = ::read(input_, &byte, 1);
+  if (got == 1) {
+    typed += byte;
+    return Read::keys;
   }
+  if (got == 0) return Read::hung_up;
+  if (errno == EINTR) return Read::interrupted;
+  // No key although pselect saw one: another reader of the terminal took it, and the
+  // descriptor was left non-blocking. The loop then waits for a key again.
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return Read::taken_by_another;
+  return Read::failed;
+}
+
+bool PosixTerminal::resized() {
+  if (width_changed == 0) return false;
+  width_changed = 0;
+  return true;
+}
+
+// The resume that asked for raw mode is answered by entering it; one that comes while it is
+// entered breaks tcsetattr off, and the mode is read anew.
+bool PosixTerminal::enter_raw_mode() {
+  if (!calc::enter_raw_mode(input_)) return false;
+  resumed = 0;
+  return true;
 }
 
 }  // namespace
@@ -454,8 +377,9 @@ std::unique_ptr<ByteSource> open_line_editor(int input, int output) {
   // From the background, with SIGTTOU unable to stop the program, setting the mode would take
   // the terminal from the program in the foreground.
   if (in_background(input) && !stopped_by_terminal_output()) return nullptr;
-  auto source = std::make_unique<TerminalSource>(input, output);
-  if (!take_mode(input)) return nullptr;
+  auto source = std::make_unique<EditLoop>(std::make_unique<PosixTerminal>(input, output));
+  // The loop, going, gives the signals their actions back.
+  if (!enter_raw_mode(input)) return nullptr;
   return source;
 }
 

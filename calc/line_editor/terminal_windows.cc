@@ -1,3 +1,11 @@
+// A Windows console as the edit loop drives it: its modes, raw mode and their restore, its
+// window, the events that end the program, and the reads and writes. Keys come as the
+// console's input records, which ConsoleKeyTranslator turns into the bytes an xterm sends; the
+// editor's screen updates are carried out with console calls by ConsoleScreen, as a console
+// need not take escape sequences. The only file of the program that calls Windows.
+//
+// As on POSIX, raw mode is held from the start of the program to its end, so that keys typed
+// while the program is busy are not echoed by the console and then drawn again.
 #include <io.h>
 #include <windows.h>
 
@@ -5,7 +13,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
-#include <span>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,14 +23,6 @@
 #include "calc/line_editor/line_editor.h"
 #include "calc/line_editor/terminal.h"
 
-// The Windows console's side of the line editor: its modes, its window, the events that end
-// the program, and the reads and writes that drive the editor. Keys come as the console's
-// input records, which ConsoleKeyTranslator turns into the bytes an xterm sends; the editor's
-// screen updates are carried out with console calls by ConsoleScreen, as a console need not
-// take escape sequences. The only file of the program that calls Windows.
-//
-// As on POSIX, the editor's modes are held from the start of the program to its end, so that
-// keys typed while the program is busy are not echoed by the console and then drawn again.
 namespace calc {
 namespace {
 
@@ -31,41 +31,41 @@ HANDLE console_input = INVALID_HANDLE_VALUE;
 HANDLE console_output = INVALID_HANDLE_VALUE;
 DWORD found_input_mode = 0;
 DWORD found_output_mode = 0;
-// Whether the console is in the editor's modes; whoever clears it gives them back.
-std::atomic<bool> modes_taken{false};
+// Whether the console is in raw mode; whoever clears it restores the modes found.
+std::atomic<bool> in_raw_mode{false};
 LPTOP_LEVEL_EXCEPTION_FILTER previous_exception_filter = nullptr;
 using SignalHandler = void (*)(int);
 SignalHandler previous_abort_handler = SIG_DFL;
 
-// Gives both modes back as they were found, once, from whichever thread comes first.
-void give_back_modes() {
-  if (!modes_taken.exchange(false)) return;
+// Restores both modes as they were found, once, from whichever thread comes first.
+void restore_modes() {
+  if (!in_raw_mode.exchange(false)) return;
   SetConsoleMode(console_input, found_input_mode);
   SetConsoleMode(console_output, found_output_mode);
 }
 
-// Ctrl-C, Ctrl-Break, closing the window, logging off and shutting down: the console is given
-// back, and Windows then ends the program as it would have without the editor.
-BOOL WINAPI give_back_on_control_event(DWORD /*event*/) {
-  give_back_modes();
+// Ctrl-C, Ctrl-Break, closing the window, logging off and shutting down: the console is
+// restored, and Windows then ends the program as it would have without the editor.
+BOOL WINAPI restore_on_control_event(DWORD /*event*/) {
+  restore_modes();
   return FALSE;
 }
 
-// A crash: the console is given back, and the crash goes on as it would have.
-LONG WINAPI give_back_on_crash(EXCEPTION_POINTERS* exception) {
-  give_back_modes();
+// A crash: the console is restored, and the crash goes on as it would have.
+LONG WINAPI restore_on_crash(EXCEPTION_POINTERS* exception) {
+  restore_modes();
   if (previous_exception_filter != nullptr) return previous_exception_filter(exception);
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
 // abort(), as std::terminate calls it: the C runtime then ends the program with status 3.
-void give_back_on_abort(int /*signal_number*/) {
-  give_back_modes();
+void restore_on_abort(int /*signal_number*/) {
+  restore_modes();
 }
 
 // Keys come one record at a time as typed, unechoed and unprocessed by the console's own
 // editing; Ctrl-C stays the signal it is, and a resize comes as a record.
-DWORD editing_input_mode(DWORD found) {
+DWORD raw_input_mode(DWORD found) {
   DWORD mode = found & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                            ENABLE_VIRTUAL_TERMINAL_INPUT);
   return mode | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
@@ -73,7 +73,7 @@ DWORD editing_input_mode(DWORD found) {
 
 // Line breaks and wrapping at the right edge as the editor expects them of a terminal: a line
 // feed also returns to the row's start, even where a program left virtual-terminal output on.
-DWORD editing_output_mode(DWORD found) {
+DWORD raw_output_mode(DWORD found) {
   return (found & ~static_cast<DWORD>(DISABLE_NEWLINE_AUTO_RETURN)) | ENABLE_PROCESSED_OUTPUT |
          ENABLE_WRAP_AT_EOL_OUTPUT;
 }
@@ -138,164 +138,83 @@ class WindowsConsole final : public Console {
 
 constexpr char control_z = 0x1A;
 
-// Input typed at a console, a line at a time through the editor. Records are read one at a
-// time and only as far as the line needs them, so that whatever is typed after the program's
-// last line stays in the console for the next program.
-class ConsoleSource final : public ByteSource {
+// The console as the edit loop drives it. Records are read one at a time and only as far as the
+// line needs them, so that whatever is typed after the program's last line stays in the console
+// for the next program.
+class ConsoleTerminal final : public RawTerminal {
  public:
-  ConsoleSource(HANDLE input, HANDLE output);
-  ~ConsoleSource() override;
-  ConsoleSource(const ConsoleSource&) = delete;
-  ConsoleSource& operator=(const ConsoleSource&) = delete;
+  ConsoleTerminal(HANDLE input, HANDLE output);
+  ~ConsoleTerminal() override;
 
-  long read_some(char* bytes, std::size_t size) override;
-  void ask(Question question, std::span<const std::string_view> prompt) override;
+  Read read(std::string& typed, int milliseconds) override;
+  int width() override { return console_.window().width; }
+  void write(std::string_view update) override { screen_.write(update); }
+  bool resized() override { return std::exchange(resized_, false); }
+  void restore_terminal() override { restore_modes(); }
 
  private:
-  enum class Wait { key, timed_out, failed };
-  Wait wait_for_record(DWORD milliseconds);
-  bool read_record();
-  LineState take_typed();
-  int width() { return console_.window().width; }
-  long hand_on(std::string line, char* bytes, std::size_t size);
-  long hand_on(char* bytes, std::size_t size);
-
   HANDLE input_;
   WindowsConsole console_;
   ConsoleScreen screen_{console_};
   ConsoleKeyTranslator keys_;
-  LineEditor editor_;
-  Question question_ = Question::choice;
-  std::string prompt_;      // the lines that asked the question, for Ctrl-L
-  std::string typed_;       // bytes translated from records and not yet taken by the editor
-  bool control_z_ = false;  // Ctrl-Z typed on a line still empty: Enter ends the input
-  std::string line_;        // an ended line, not all of it handed on yet
-  std::size_t handed_on_ = 0;
+  bool resized_ = false;
 };
 
-ConsoleSource::ConsoleSource(HANDLE input, HANDLE output) : input_(input), console_(output) {
-  SetConsoleCtrlHandler(give_back_on_control_event, TRUE);
-  previous_exception_filter = SetUnhandledExceptionFilter(give_back_on_crash);
-  previous_abort_handler = std::signal(SIGABRT, give_back_on_abort);
+ConsoleTerminal::ConsoleTerminal(HANDLE input, HANDLE output) : input_(input), console_(output) {
+  SetConsoleCtrlHandler(restore_on_control_event, TRUE);
+  previous_exception_filter = SetUnhandledExceptionFilter(restore_on_crash);
+  previous_abort_handler = std::signal(SIGABRT, restore_on_abort);
   // One that something else set stays.
   if (previous_abort_handler != SIG_DFL && previous_abort_handler != SIG_ERR) {
     std::signal(SIGABRT, previous_abort_handler);
   }
 }
 
-ConsoleSource::~ConsoleSource() {
-  give_back_modes();
-  SetConsoleCtrlHandler(give_back_on_control_event, FALSE);
+ConsoleTerminal::~ConsoleTerminal() {
+  SetConsoleCtrlHandler(restore_on_control_event, FALSE);
   SetUnhandledExceptionFilter(previous_exception_filter);
   if (previous_abort_handler == SIG_DFL) std::signal(SIGABRT, SIG_DFL);
 }
 
-void ConsoleSource::ask(Question question, std::span<const std::string_view> prompt) {
-  question_ = question;
-  prompt_.clear();
-  for (std::string_view line : prompt) {
-    prompt_ += line;
-    prompt_ += '\n';
-  }
-}
-
-long ConsoleSource::hand_on(std::string line, char* bytes, std::size_t size) {
-  line_ = std::move(line);
-  handed_on_ = 0;
-  return hand_on(bytes, size);
-}
-
-long ConsoleSource::hand_on(char* bytes, std::size_t size) {
-  const std::size_t count = std::min(size, line_.size() - handed_on_);
-  line_.copy(bytes, count, handed_on_);
-  handed_on_ += count;
-  return static_cast<long>(count);
-}
-
-ConsoleSource::Wait ConsoleSource::wait_for_record(DWORD milliseconds) {
-  switch (WaitForSingleObject(input_, milliseconds)) {
+// Reads one record, and adds what it types; a record that types nothing (a key coming up, a
+// change of focus, a menu) costs nothing more.
+RawTerminal::Read ConsoleTerminal::read(std::string& typed, int milliseconds) {
+  const DWORD wait = milliseconds == forever ? INFINITE : static_cast<DWORD>(milliseconds);
+  switch (WaitForSingleObject(input_, wait)) {
     case WAIT_OBJECT_0:
-      return Wait::key;
+      break;
     case WAIT_TIMEOUT:
-      return Wait::timed_out;
+      return Read::timed_out;
     default:
-      return Wait::failed;
+      return Read::failed;
   }
-}
-
-// Reads one record, and keeps what it types; a record that types nothing (a key coming up, a
-// change of focus, a menu) costs nothing more. False when the console cannot be read.
-bool ConsoleSource::read_record() {
   INPUT_RECORD record{};
   DWORD count = 0;
-  if (ReadConsoleInputW(input_, &record, 1, &count) == 0) return false;
-  if (count == 0) return true;
-  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-    // The record holds the buffer's size; the window's is asked for afresh.
-    editor_.redraw(width());
-  } else if (record.EventType == KEY_EVENT) {
-    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    ConsoleKeyRecord typed;
-    typed.key_down = key.bKeyDown != 0;
-    typed.virtual_key = key.wVirtualKeyCode;
-    typed.character = static_cast<char16_t>(key.uChar.UnicodeChar);
-    typed.control_state = key.dwControlKeyState;
-    // A key held down repeats: each repeat is typed again.
-    const WORD repeats = typed.key_down ? std::max<WORD>(key.wRepeatCount, 1) : 1;
-    for (WORD repeat = 0; repeat < repeats; ++repeat) {
-      std::string bytes;
-      keys_.translate(typed, bytes);
-      // Ctrl-Z alone, as a key of its own and not within another's bytes, on an empty line:
-      // as the console's own editing has it, Enter after it ends the input. The editor itself
-      // does nothing for the byte.
-      if (bytes == std::string_view(&control_z, 1) && typed_.empty() && !editor_.in_key() &&
-          editor_.line().empty()) {
-        control_z_ = true;
-      }
-      typed_ += bytes;
+  if (ReadConsoleInputW(input_, &record, 1, &count) == 0) return Read::failed;
+  if (count == 0) return Read::keys;
+  // The record holds the buffer's size; the window's is asked for afresh.
+  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
+  if (record.EventType != KEY_EVENT) return Read::keys;
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  ConsoleKeyRecord pressed;
+  pressed.key_down = key.bKeyDown != 0;
+  pressed.virtual_key = key.wVirtualKeyCode;
+  pressed.character = static_cast<char16_t>(key.uChar.UnicodeChar);
+  pressed.control_state = key.dwControlKeyState;
+  Read result = Read::keys;
+  // A key held down repeats: each repeat is typed again.
+  const WORD repeats = pressed.key_down ? std::max<WORD>(key.wRepeatCount, 1) : 1;
+  for (WORD repeat = 0; repeat < repeats; ++repeat) {
+    std::string bytes;
+    keys_.translate(pressed, bytes);
+    // Ctrl-Z alone, as a key of its own and not within another's bytes: on an empty line, as
+    // the console's own editing has it, Enter after it ends the input.
+    if (bytes == std::string_view(&control_z, 1) && typed.empty()) {
+      result = Read::end_of_input_key;
     }
+    typed += bytes;
   }
-  return true;
-}
-
-// Takes the bytes already translated, as far as the line needs them.
-LineState ConsoleSource::take_typed() {
-  LineState state = LineState::editing;
-  std::size_t taken = 0;
-  while (state == LineState::editing && taken < typed_.size()) {
-    state = editor_.take(typed_[taken++]);
-    if (!editor_.line().empty()) control_z_ = false;
-  }
-  typed_.erase(0, taken);
-  return state;
-}
-
-long ConsoleSource::read_some(char* bytes, std::size_t size) {
-  if (handed_on_ < line_.size()) return hand_on(bytes, size);
-  editor_.start_line(width(), question_, prompt_);
-  control_z_ = false;
-  LineState state = take_typed();
-  while (state == LineState::editing) {
-    // The screen is brought up to date once the keys that have come are taken.
-    Wait wait = wait_for_record(0);
-    if (wait == Wait::timed_out) {
-      screen_.write(editor_.screen_update());
-      const DWORD patience =
-          editor_.in_key() ? static_cast<DWORD>(editor_.key_patience()) : INFINITE;
-      wait = wait_for_record(patience);
-    }
-    if (wait == Wait::failed) return -1;
-    if (wait == Wait::timed_out) {
-      state = editor_.pause();
-      continue;
-    }
-    if (!read_record()) return -1;
-    state = take_typed();
-  }
-  screen_.write(editor_.screen_update());
-  if (state == LineState::input_ended) return 0;
-  if (control_z_ && editor_.line().empty()) return 0;
-  return hand_on(editor_.line() + '\n', bytes, size);
+  return result;
 }
 
 bool is_console(HANDLE handle, DWORD& mode) {
@@ -320,12 +239,13 @@ std::unique_ptr<ByteSource> open_line_editor(int input, int output) {
   console_output = output_handle;
   found_input_mode = input_mode;
   found_output_mode = output_mode;
-  auto source = std::make_unique<ConsoleSource>(input_handle, output_handle);
-  modes_taken = true;
+  auto source =
+      std::make_unique<EditLoop>(std::make_unique<ConsoleTerminal>(input_handle, output_handle));
+  in_raw_mode = true;
   // A console that refuses a mode is left as found, and its own editing reads the input.
-  if (SetConsoleMode(input_handle, editing_input_mode(input_mode)) == 0 ||
-      SetConsoleMode(output_handle, editing_output_mode(output_mode)) == 0) {
-    return nullptr;  // the source, going, gives back what was set
+  if (SetConsoleMode(input_handle, raw_input_mode(input_mode)) == 0 ||
+      SetConsoleMode(output_handle, raw_output_mode(output_mode)) == 0) {
+    return nullptr;  // the loop, going, restores what was set
   }
   return source;
 }
