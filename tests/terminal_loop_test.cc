@@ -298,6 +298,17 @@ TEST(Loop, DrawsThePromptAskedWithOnCtrlLAndRecallsTheQuestionsOwnLines) {
   EXPECT_EQ(loop.seen().looks[0], "-ADDITION-\nThe first number?\n7");
 }
 
+// A blank line answers nothing, and the calculator reads on for the same question without
+// asking it again: Ctrl-L on the next line still draws its prompt.
+TEST(Loop, DrawsThePromptAgainOnALineAfterABlankOne) {
+  Loop loop({keys("\r"), keys("\x0c"), pause(1000), look(), keys("5\r")});
+  loop.loop().ask(Question::number, std::vector<std::string_view>{"The second number?"});
+  EXPECT_EQ(loop.read(), "\n");
+  EXPECT_EQ(loop.read(), "5\n");
+  ASSERT_EQ(loop.seen().looks.size(), 1U);
+  EXPECT_EQ(loop.seen().looks[0], "The second number?\n");
+}
+
 // A paste is the program's whole: the rest of one begun in its last line is read and dropped
 // as the loop goes, up to its end marker and no further.
 TEST(Loop, GoingDropsTheRestOfAPasteAndRestoresTheTerminal) {
