@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/line_editor/console_screen.h"
+#include "calc/line_editor/windows_screen.h"
 #include "screen.h"
 
 // A Windows console as the line editor's writer sees it: a buffer of cells as high as its

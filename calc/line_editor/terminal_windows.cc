@@ -18,10 +18,10 @@
 #include <string_view>
 #include <utility>
 
-#include "calc/line_editor/console_keys.h"
-#include "calc/line_editor/console_screen.h"
 #include "calc/line_editor/line_editor.h"
 #include "calc/line_editor/terminal.h"
+#include "calc/line_editor/windows_keys.h"
+#include "calc/line_editor/windows_screen.h"
 
 namespace calc {
 namespace {

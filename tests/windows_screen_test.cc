@@ -1,6 +1,6 @@
 // The line editor's screen updates carried out with console calls, on a fake console, against
 // what a terminal shows for the same bytes.
-#include "calc/line_editor/console_screen.h"
+#include "calc/line_editor/windows_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Windows console key records turned into the bytes an xterm sends: characters, surrogate pairs,
 // Alt, and xterm's forms of the arrows, editing and function keys with their modifiers.
-#include "calc/line_editor/console_keys.h"
+#include "calc/line_editor/windows_keys.h"
 
 #include <cstddef>
 #include <cstdint>

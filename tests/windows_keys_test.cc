@@ -1,5 +1,5 @@
 // A Windows console's key records, as Windows and wine send them, turned into an xterm's bytes.
-#include "calc/line_editor/console_keys.h"
+#include "calc/line_editor/windows_keys.h"
 
 #include <gtest/gtest.h>
 

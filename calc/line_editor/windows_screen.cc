@@ -1,6 +1,6 @@
 // The line editor's terminal output carried out with Windows console calls: text, line breaks,
 // cursor moves and erasing, at the window's width.
-#include "calc/line_editor/console_screen.h"
+#include "calc/line_editor/windows_screen.h"
 
 #include <algorithm>
 #include <charconv>
