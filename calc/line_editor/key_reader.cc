@@ -1,5 +1,5 @@
-// Keys: the bytes a terminal sends, a byte at a time, turned into keys: control keys, escape
-// sequences, Alt combinations, UTF-8 characters and bracketed pastes.
+// Keys: the bytes a terminal sends, a byte at a time, turned into keys: the keymap, and the
+// reading of control keys, escape sequences, Alt combinations, UTF-8 characters and pastes.
 #include "calc/line_editor/key_reader.h"
 
 #include <string_view>
@@ -9,123 +9,95 @@
 namespace calc {
 namespace {
 
-constexpr unsigned char escape = 0x1B;
-constexpr std::size_t kept_parameters = 4;  // more than any sequence the editor knows
-constexpr std::string_view paste_end_marker = "\x1b[201~";
+using enum KeyAction;
 
-Key action(KeyAction action) {
-  return Key{action, {}};
-}
+// The keys as bash binds them in emacs mode, with the cursor keys of Debian's /etc/inputrc, in
+// the forms that xterm and its kin, rxvt, st and the Linux console send. ESC is written \033,
+// since a letter after \x1b would be read as a hex digit of it.
+constexpr KeyBinding bindings[] = {
+    // Control keys; the others do nothing.
+    {"\x01", beginning_of_line},       // Ctrl-A
+    {"\x02", backward_char},           // Ctrl-B
+    {"\x04", delete_char_or_eof},      // Ctrl-D
+    {"\x05", end_of_line},             // Ctrl-E
+    {"\x06", forward_char},            // Ctrl-F
+    {"\x07", abort},                   // Ctrl-G
+    {"\x08", backward_delete_char},    // Ctrl-H, which some terminals' Backspace sends
+    {"\n", accept_line},               // Ctrl-J
+    {"\x0b", kill_line},               // Ctrl-K
+    {"\x0c", clear_screen},            // Ctrl-L
+    {"\r", accept_line},               // Enter, Ctrl-M
+    {"\x0e", next_history},            // Ctrl-N
+    {"\x10", previous_history},        // Ctrl-P
+    {"\x12", reverse_search_history},  // Ctrl-R
+    {"\x14", transpose_chars},         // Ctrl-T
+    {"\x15", unix_line_discard},       // Ctrl-U
+    {"\x17", unix_word_rubout},        // Ctrl-W
+    {"\x18\x15", undo},                // Ctrl-X Ctrl-U
+    {"\x19", yank},                    // Ctrl-Y
+    {"\x1f", undo},                    // Ctrl-_
+    {"\x7f", backward_delete_char},    // Backspace
+    // Escape pressed alone, known by the pause after it.
+    {"\033", prefix_meta},
+    // Keys pressed with Alt, which come as ESC and the key.
+    {"\033b", backward_word},          // Alt-B
+    {"\033f", forward_word},           // Alt-F
+    {"\033d", kill_word},              // Alt-D
+    {"\033\x7f", backward_kill_word},  // Alt-Backspace
+    {"\033\x08", backward_kill_word},  // Alt-Ctrl-H, Alt-Backspace where Backspace sends Ctrl-H
+    // The cursor keys, after ESC [ and, in the keypad's application mode, after ESC O.
+    {"\033[A", previous_history},  // Up
+    {"\033OA", previous_history},
+    {"\033[B", next_history},  // Down
+    {"\033OB", next_history},
+    {"\033[C", forward_char},  // Right
+    {"\033OC", forward_char},
+    {"\033[D", backward_char},  // Left
+    {"\033OD", backward_char},
+    {"\033[H", beginning_of_line},  // Home
+    {"\033OH", beginning_of_line},
+    {"\033[1~", beginning_of_line},  // Home as the Linux console and rxvt send it
+    {"\033[7~", beginning_of_line},
+    {"\033[F", end_of_line},  // End
+    {"\033OF", end_of_line},
+    {"\033[4~", end_of_line},  // End as the Linux console and rxvt send it
+    {"\033[8~", end_of_line},
+    {"\033[3~", delete_char},  // Delete
+    {"\033[P", delete_char},   // st's Delete
+    // Right and Left with Ctrl, as xterm and rxvt send them, and with Alt, as ESC before the
+    // key's own sequence, move by word.
+    {"\033[1;5C", forward_word},  // Ctrl-Right
+    {"\033[5C", forward_word},
+    {"\033Oc", forward_word},
+    {"\033[1;5D", backward_word},  // Ctrl-Left
+    {"\033[5D", backward_word},
+    {"\033Od", backward_word},
+    {"\033\033[C", forward_word},   // Alt-Right
+    {"\033\033[D", backward_word},  // Alt-Left
+};
 
-// Control keys as bash binds them in emacs mode; the others do nothing.
-std::optional<Key> control_key(unsigned char byte) {
-  switch (byte) {
-    case 0x01:
-      return action(KeyAction::home);
-    case 0x02:
-      return action(KeyAction::left);
-    case 0x04:
-      return action(KeyAction::delete_or_end_input);
-    case 0x05:
-      return action(KeyAction::end);
-    case 0x06:
-      return action(KeyAction::right);
-    case 0x08:
-    case 0x7F:
-      return action(KeyAction::delete_before);
-    case '\n':
-    case '\r':
-      return action(KeyAction::enter);
-    case '\t':
-      // Tab separates values as a space does, so that tab-separated values, typed or pasted,
-      // are read as they are from a pipe.
-      return Key{KeyAction::insert, " "};
-    case 0x0B:
-      return action(KeyAction::delete_to_end);
-    case 0x0E:
-      return action(KeyAction::next_line);
-    case 0x10:
-      return action(KeyAction::previous_line);
-    case 0x07:
-      return action(KeyAction::cancel);
-    case 0x0C:
-      return action(KeyAction::clear_screen);
-    case 0x12:
-      return action(KeyAction::search_backward);
-    case 0x14:
-      return action(KeyAction::transpose);
-    case 0x15:
-      return action(KeyAction::delete_to_start);
-    case 0x17:
-      return action(KeyAction::delete_spaced_word_before);
-    case 0x19:
-      return action(KeyAction::yank);
-    case 0x1F:
-      return action(KeyAction::undo);
-    default:
-      return std::nullopt;
+constexpr std::optional<KeyAction> binding(std::string_view keys) {
+  for (const KeyBinding& row : bindings) {
+    if (row.keys == keys) return row.action;
   }
-}
-
-// Keys pressed with Alt, which come as ESC and the key, as bash binds them; with Shift too, as
-// readline takes Alt with a capital letter for Alt with the small one.
-std::optional<Key> alt_key(unsigned char byte) {
-  if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
-  switch (byte) {
-    case 'b':
-      return action(KeyAction::word_left);
-    case 'f':
-      return action(KeyAction::word_right);
-    case 'd':
-      return action(KeyAction::delete_word_after);
-    case 0x08:
-    case 0x7F:
-      return action(KeyAction::delete_word_before);
-    default:
-      return std::nullopt;
-  }
-}
-
-// Right and Left with Ctrl (ESC [ 1 ; 5 C, or ESC [ 5 C), or with Alt as ESC before the key's
-// own sequence (ESC ESC [ C), move by word, as Debian's bash binds them.
-std::optional<Key> word_key(unsigned char final_byte) {
-  if (final_byte == 'C') return action(KeyAction::word_right);
-  if (final_byte == 'D') return action(KeyAction::word_left);
   return std::nullopt;
 }
 
-// The cursor keys, whose final byte is the same after ESC [ and after ESC O.
-std::optional<Key> cursor_key(unsigned char final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return action(KeyAction::previous_line);
-    case 'B':
-      return action(KeyAction::next_line);
-    case 'C':
-      return action(KeyAction::right);
-    case 'D':
-      return action(KeyAction::left);
-    case 'H':
-      return action(KeyAction::home);
-    case 'F':
-      return action(KeyAction::end);
-    default:
-      return std::nullopt;
+// A control key bound to nothing alone that begins longer keys, as Ctrl-X does.
+constexpr bool is_prefix(char byte) {
+  const std::string_view alone(&byte, 1);
+  if (binding(alone)) return false;
+  for (const KeyBinding& row : bindings) {
+    if (row.keys.size() > 1 && row.keys.starts_with(alone)) return true;
   }
+  return false;
 }
 
-// After ESC [ without parameters: the cursor keys, and st's Delete.
-std::optional<Key> control_sequence_key(unsigned char final_byte) {
-  if (final_byte == 'P') return action(KeyAction::delete_under);
-  return cursor_key(final_byte);
-}
-
-// After ESC O: the cursor keys, and rxvt's Ctrl-Right and Ctrl-Left.
-std::optional<Key> single_shift_key(unsigned char final_byte) {
-  if (final_byte == 'c') return action(KeyAction::word_right);
-  if (final_byte == 'd') return action(KeyAction::word_left);
-  return cursor_key(final_byte);
-}
+constexpr char escape = 0x1B;
+constexpr std::string_view lone_escape = "\x1b";
+constexpr std::size_t kept_parameters = 4;  // more than any sequence the keymap holds
+constexpr std::string_view paste_start_marker = "\x1b[200~";
+constexpr std::string_view paste_end_marker = "\x1b[201~";
 
 bool is_control(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F;
@@ -145,20 +117,18 @@ bool is_final(unsigned char byte) {
 
 }  // namespace
 
+std::span<const KeyBinding> keymap() {
+  return bindings;
+}
+
 void KeyReader::take(char byte) {
   const auto value = static_cast<unsigned char>(byte);
   switch (state_) {
     case State::ground:
       take_in_ground(value);
       return;
-    case State::control_x:
-      // Ctrl-X Ctrl-U undoes; after Ctrl-X any other key acts as itself.
-      state_ = State::ground;
-      if (value == 0x15) {
-        add(KeyAction::undo);
-      } else {
-        take_in_ground(value);
-      }
+    case State::prefix:
+      take_in_prefix(value);
       return;
     case State::escape:
       take_in_escape(value);
@@ -177,7 +147,11 @@ void KeyReader::take(char byte) {
       return;
     case State::linux_function:
       state_ = State::ground;
-      if (!is_final(value)) take_in_ground(value);  // cut short: the byte counts as itself
+      if (is_final(value)) {
+        end_sequence(value);
+      } else {
+        take_in_ground(value);  // cut short: the byte counts as itself
+      }
       return;
     case State::mouse_report:
       if (--remaining_ == 0) state_ = State::ground;
@@ -198,7 +172,7 @@ std::optional<Key> KeyReader::next_key() {
 void KeyReader::pause() {
   if (state_ == State::mouse_report) state_ = State::ground;  // cut short: st's Ctrl-Delete
   if (state_ != State::escape) return;
-  add(KeyAction::escape);
+  add_bound(lone_escape);
   // Escape twice, together or with a pause between, is no lone Escape: the key after it acts
   // as itself, as readline takes Escape Escape for a key of its own.
   state_ = with_alt_ || after_lone_escape_ ? State::ground : State::after_lone_escape;
@@ -219,24 +193,42 @@ void KeyReader::take_in_ground(unsigned char byte) {
     state_ = State::escape;
     return;
   }
-  if (byte == 0x18) {
-    state_ = State::control_x;
-    return;
-  }
   if (is_control(byte)) {
-    add_if(control_key(byte));
+    take_control(byte);
     return;
   }
   if (byte < 0x80 || !begin_character(byte)) {
-    add(KeyAction::insert, std::string(1, static_cast<char>(byte)));
+    add(self_insert, std::string(1, static_cast<char>(byte)));
   }
+}
+
+void KeyReader::take_control(unsigned char byte) {
+  // Tab separates values as a space does, so that tab-separated values, typed or pasted, are
+  // read as they are from a pipe.
+  if (byte == '\t') {
+    add(self_insert, " ");
+    return;
+  }
+  keys_.assign(1, static_cast<char>(byte));
+  if (is_prefix(keys_[0])) {
+    state_ = State::prefix;
+    return;
+  }
+  add_bound(keys_);
+}
+
+void KeyReader::take_in_prefix(unsigned char byte) {
+  state_ = State::ground;
+  keys_ += static_cast<char>(byte);
+  // A key that completes no binding with the prefix acts as itself.
+  if (!add_bound(keys_)) take_in_ground(byte);
 }
 
 void KeyReader::take_in_escape(unsigned char byte) {
   if (byte == '[') {
-    begin_sequence(State::control_sequence);
+    begin_sequence(State::control_sequence, byte);
   } else if (byte == 'O') {
-    begin_sequence(State::single_shift);
+    begin_sequence(State::single_shift, byte);
   } else if (byte == escape) {
     with_alt_ = true;  // Alt with a key whose own sequence follows, such as Alt-Left
   } else if (byte >= 0x80) {
@@ -246,7 +238,7 @@ void KeyReader::take_in_escape(unsigned char byte) {
   } else {
     // Alt with a key: one key, which does nothing unless it is bound (Alt-Enter is not).
     state_ = State::ground;
-    add_if(alt_key(byte));
+    add_alt(byte);
   }
 }
 
@@ -259,20 +251,17 @@ void KeyReader::take_after_lone_escape(unsigned char byte) {
     take_in_escape(byte);
     return;
   }
-  const std::optional<Key> alt = alt_key(byte);
-  if (alt) {
-    add_if(alt);
-    return;
-  }
+  if (add_alt(byte)) return;
   take_in_ground(byte);
-  // A key's own sequence: Left and Right are then Alt-Left and Alt-Right.
+  // A key's own sequence: Left and Right are then Alt-Left and Alt-Right (see `end_sequence`).
   if (state_ == State::escape) after_lone_escape_ = true;
 }
 
 void KeyReader::take_in_control_sequence(unsigned char byte) {
-  if (parameters_.empty() && !unusual_) {
+  if (keys_.size() == 2 && !unusual_) {
     if (byte == '[') {
       state_ = State::linux_function;
+      keys_ += static_cast<char>(byte);
       return;
     }
     if (byte == 'M') {
@@ -282,25 +271,17 @@ void KeyReader::take_in_control_sequence(unsigned char byte) {
     }
   }
   if (is_parameter(byte)) {
-    if (parameters_.size() < kept_parameters) {
-      parameters_ += static_cast<char>(byte);
-    } else {
-      unusual_ = true;
-    }
+    add_parameter(byte);
     return;
   }
   // rxvt ends its Shift keys with '$', which is otherwise an intermediate byte.
-  if (byte == '$') {
-    state_ = State::ground;
-    return;
-  }
-  if (is_intermediate(byte)) {
+  if (is_intermediate(byte) && byte != '$') {
     unusual_ = true;
     return;
   }
   state_ = State::ground;
-  if (is_final(byte)) {
-    end_control_sequence(byte);
+  if (is_final(byte) || byte == '$') {
+    end_sequence(byte);
   } else {
     take_in_ground(byte);  // a byte no sequence may hold cuts it short and counts as itself
   }
@@ -309,16 +290,14 @@ void KeyReader::take_in_control_sequence(unsigned char byte) {
 void KeyReader::take_in_single_shift(unsigned char byte) {
   // A modifier may come before the key, as in ESC O 5 P.
   if (is_parameter(byte)) {
-    if (parameters_.size() < kept_parameters) parameters_ += static_cast<char>(byte);
+    add_parameter(byte);
     return;
   }
   state_ = State::ground;
-  if (!is_final(byte)) {
+  if (is_final(byte)) {
+    end_sequence(byte);
+  } else {
     take_in_ground(byte);
-  } else if (parameters_.empty() && after_lone_escape_ && word_key(byte)) {
-    add_if(word_key(byte));
-  } else if (parameters_.empty() && !with_alt_) {
-    add_if(single_shift_key(byte));
   }
 }
 
@@ -342,7 +321,7 @@ void KeyReader::take_in_character(unsigned char byte) {
   }
   // A C1 control is a control key, and a terminal might act on it when the line is shown.
   if (code_point_ < 0xA0) return;
-  add(KeyAction::insert, character_);
+  add(self_insert, character_);
 }
 
 // A paste's text goes into the line as typed text: a tab as a space, a line break as Enter, so
@@ -353,11 +332,11 @@ void KeyReader::take_in_paste(unsigned char byte) {
     state_ = State::paste_end;
     paste_end_matched_ = 1;
   } else if (byte == '\t' || byte == '\r' || byte == '\n') {
-    add_if(control_key(byte));
+    take_control(byte);
   } else if (is_control(byte)) {
     return;
   } else if (byte < 0x80 || !begin_character(byte)) {
-    add(KeyAction::insert, std::string(1, static_cast<char>(byte)));
+    add(self_insert, std::string(1, static_cast<char>(byte)));
   }
 }
 
@@ -371,7 +350,7 @@ void KeyReader::take_in_paste_end(unsigned char byte) {
   // No end marker after all: the bytes after its ESC are text.
   state_ = State::ground;
   for (char text : paste_end_marker.substr(1, paste_end_matched_ - 1)) {
-    add(KeyAction::insert, std::string(1, text));
+    add(self_insert, std::string(1, text));
   }
   take_in_ground(byte);
 }
@@ -386,40 +365,50 @@ bool KeyReader::begin_character(unsigned char byte) {
   return true;
 }
 
-void KeyReader::end_control_sequence(unsigned char final_byte) {
-  if (unusual_) return;
-  // Alt-Left and Alt-Right, ESC before the key's own sequence, move by word; so do Left and
-  // Right after Escape pressed alone.
-  if (parameters_.empty() && (with_alt_ || after_lone_escape_) && word_key(final_byte)) {
-    add_if(word_key(final_byte));
-    return;
-  }
-  if (with_alt_) return;
-  if (parameters_.empty()) {
-    add_if(control_sequence_key(final_byte));
-    return;
-  }
-  if (parameters_ == "1;5" || parameters_ == "5") {
-    add_if(word_key(final_byte));
-    return;
-  }
-  if (final_byte != '~') return;
-  if (parameters_ == "1" || parameters_ == "7") {
-    add(KeyAction::home);
-  } else if (parameters_ == "4" || parameters_ == "8") {
-    add(KeyAction::end);
-  } else if (parameters_ == "3") {
-    add(KeyAction::delete_under);
-  } else if (parameters_ == "200") {
-    in_paste_ = true;
-  } else if (parameters_ == "201") {
-    in_paste_ = false;
+void KeyReader::add_parameter(unsigned char byte) {
+  if (keys_.size() - 2 < kept_parameters) {
+    keys_ += static_cast<char>(byte);
+  } else {
+    unusual_ = true;
   }
 }
 
-void KeyReader::begin_sequence(State state) {
+// The sequence is whole: it is looked up in the keymap.
+void KeyReader::end_sequence(unsigned char final_byte) {
+  keys_ += static_cast<char>(final_byte);
+  if (unusual_) return;  // no key sends it: read whole and ignored
+  // After Escape pressed alone, Left and Right (after ESC [ or ESC O) are Alt-Left and
+  // Alt-Right, as readline takes that Escape as Alt for the key after it.
+  const std::optional<KeyAction> action = binding(keys_);
+  if (after_lone_escape_ && (action == backward_char || action == forward_char)) {
+    add_bound(std::string("\x1b\x1b[") + static_cast<char>(final_byte));
+    return;
+  }
+  // ESC before a key's own sequence is Alt with the key.
+  if (with_alt_) {
+    add_bound(std::string(lone_escape) + keys_);
+    return;
+  }
+  if (keys_ == paste_start_marker) {
+    in_paste_ = true;
+    return;
+  }
+  add_bound(keys_);
+}
+
+// Alt with a key: ESC and the key. Alt with a capital letter is Alt with the small one, as
+// readline runs the binding of Meta with the lowercase letter for Meta with the uppercase one.
+bool KeyReader::add_alt(unsigned char byte) {
+  if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
+  keys_ = lone_escape;
+  keys_ += static_cast<char>(byte);
+  return add_bound(keys_);
+}
+
+void KeyReader::begin_sequence(State state, unsigned char introducer) {
   state_ = state;
-  parameters_.clear();
+  keys_ = lone_escape;
+  keys_ += static_cast<char>(introducer);
   unusual_ = false;
 }
 
@@ -427,12 +416,14 @@ void KeyReader::add(KeyAction action, std::string character) {
   ready_.push_back(Key{action, std::move(character)});
 }
 
-void KeyReader::add_if(std::optional<Key> key) {
-  if (key) ready_.push_back(std::move(*key));
+bool KeyReader::add_bound(std::string_view keys) {
+  const std::optional<KeyAction> action = binding(keys);
+  if (action) add(*action);
+  return action.has_value();
 }
 
 void KeyReader::add_bytes_as_typed() {
-  for (char byte : character_) add(KeyAction::insert, std::string(1, byte));
+  for (char byte : character_) add(self_insert, std::string(1, byte));
 }
 
 }  // namespace calc

@@ -4,38 +4,55 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace calc {
 
-/// What a key typed at the terminal asks the line editor to do.
+/// What a key typed at the terminal asks the line editor to do: the editing functions, named
+/// as readline names them.
 enum class KeyAction {
-  insert,                     ///< the key is a character to put in the line
-  enter,                      ///< CR or LF: the line is done
-  left,                       ///< Left, Ctrl-B
-  right,                      ///< Right, Ctrl-F
-  home,                       ///< Home, Ctrl-A
-  end,                        ///< End, Ctrl-E
-  previous_line,              ///< Up, Ctrl-P
-  next_line,                  ///< Down, Ctrl-N
-  delete_before,              ///< Backspace (DEL or Ctrl-H)
-  delete_under,               ///< Delete
-  delete_or_end_input,        ///< Ctrl-D
-  delete_to_end,              ///< Ctrl-K
-  delete_to_start,            ///< Ctrl-U
-  delete_spaced_word_before,  ///< Ctrl-W: back to a space
-  word_left,                  ///< Alt-B, Ctrl-Left
-  word_right,                 ///< Alt-F, Ctrl-Right
-  delete_word_before,         ///< Alt-Backspace: back to the start of a word
-  delete_word_after,          ///< Alt-D
-  yank,                       ///< Ctrl-Y: put back what the deletes above took
-  undo,                       ///< Ctrl-_, Ctrl-X Ctrl-U
-  transpose,                  ///< Ctrl-T
-  search_backward,            ///< Ctrl-R
-  cancel,                     ///< Ctrl-G
-  clear_screen,               ///< Ctrl-L
-  escape,                     ///< Escape pressed alone, known by the pause after it
+  self_insert,             ///< the key is a character to put in the line
+  accept_line,             ///< Enter: the line is done
+  backward_char,           ///< Left, Ctrl-B
+  forward_char,            ///< Right, Ctrl-F
+  beginning_of_line,       ///< Home, Ctrl-A
+  end_of_line,             ///< End, Ctrl-E
+  previous_history,        ///< Up, Ctrl-P
+  next_history,            ///< Down, Ctrl-N
+  backward_delete_char,    ///< Backspace (DEL or Ctrl-H)
+  delete_char,             ///< Delete
+  delete_char_or_eof,      ///< Ctrl-D: readline's delete-char, which on an empty line is the
+                           ///< end of the input; named for both, as the editor acts on both
+  kill_line,               ///< Ctrl-K
+  unix_line_discard,       ///< Ctrl-U
+  unix_word_rubout,        ///< Ctrl-W: back to a space
+  backward_word,           ///< Alt-B, Ctrl-Left
+  forward_word,            ///< Alt-F, Ctrl-Right
+  backward_kill_word,      ///< Alt-Backspace: back to the start of a word
+  kill_word,               ///< Alt-D
+  yank,                    ///< Ctrl-Y: put back what the kills above took
+  undo,                    ///< Ctrl-_, Ctrl-X Ctrl-U
+  transpose_chars,         ///< Ctrl-T
+  reverse_search_history,  ///< Ctrl-R
+  abort,                   ///< Ctrl-G
+  clear_screen,            ///< Ctrl-L
+  prefix_meta,             ///< Escape pressed alone, known by the pause after it: the key after
+                           ///< it is that key with Alt, and it ends a search
 };
+
+/// A row of the keymap: a key's bytes as a terminal sends them, and the editing function it is
+/// bound to.
+struct KeyBinding {
+  std::string_view keys;
+  KeyAction action;
+};
+
+/// The keymap: every key that edits, in each form that xterm and its kin, rxvt, st and the
+/// Linux console send it, as bash binds them in emacs mode (with Debian's /etc/inputrc).
+/// Characters insert themselves and are in no row.
+std::span<const KeyBinding> keymap();
 
 /// A key: its action, and for `insert` the character's bytes: one UTF-8 character, or one
 /// byte that begins none, kept as typed.
@@ -89,7 +106,7 @@ class KeyReader {
  private:
   enum class State {
     ground,
-    control_x,          // after Ctrl-X, which begins two-key commands
+    prefix,             // after a control key that only begins keys, Ctrl-X
     escape,             // after ESC
     after_lone_escape,  // after ESC and a pause: Escape pressed alone
     paste_end,          // after ESC in a paste: perhaps its end marker
@@ -101,6 +118,8 @@ class KeyReader {
   };
 
   void take_in_ground(unsigned char byte);
+  void take_control(unsigned char byte);
+  void take_in_prefix(unsigned char byte);
   void take_in_escape(unsigned char byte);
   void take_after_lone_escape(unsigned char byte);
   void take_in_control_sequence(unsigned char byte);
@@ -108,17 +127,19 @@ class KeyReader {
   void take_in_character(unsigned char byte);
   void take_in_paste(unsigned char byte);
   void take_in_paste_end(unsigned char byte);
-  void end_control_sequence(unsigned char final_byte);
+  void add_parameter(unsigned char byte);
+  void end_sequence(unsigned char final_byte);
   bool begin_character(unsigned char byte);
-  void begin_sequence(State state);
+  void begin_sequence(State state, unsigned char introducer);
   void add(KeyAction action, std::string character = {});
-  void add_if(std::optional<Key> key);
+  bool add_alt(unsigned char byte);
+  bool add_bound(std::string_view keys);
   void add_bytes_as_typed();
 
   State state_ = State::ground;
   bool with_alt_ = false;           // the key being read came after an Escape: an Alt combination
   bool after_lone_escape_ = false;  // the key being read came after Escape pressed alone
-  std::string parameters_;          // a sequence's parameter bytes, only the first few
+  std::string keys_;                // the bytes of a prefixed key or a sequence so far
   bool unusual_ = false;            // a sequence with intermediate bytes or long parameters
   std::size_t remaining_ = 0;       // bytes still to come of a mouse report or a UTF-8 character
   std::string character_;           // the bytes of a UTF-8 character so far

@@ -16,11 +16,11 @@ bool is_blank(std::string_view line) {
 // The deletes that Ctrl-Y puts back; a run of them makes one piece, as in bash.
 bool is_kill(KeyAction action) {
   switch (action) {
-    case KeyAction::delete_to_end:
-    case KeyAction::delete_to_start:
-    case KeyAction::delete_spaced_word_before:
-    case KeyAction::delete_word_before:
-    case KeyAction::delete_word_after:
+    case KeyAction::kill_line:
+    case KeyAction::unix_line_discard:
+    case KeyAction::unix_word_rubout:
+    case KeyAction::backward_kill_word:
+    case KeyAction::kill_word:
       return true;
     default:
       return false;
@@ -57,7 +57,7 @@ void LineEditor::start_line(int width, Question question, std::string_view promp
   shown_ = drafts_.size() - 1;
   cursor_ = 0;
   state_ = LineState::editing;
-  action_ = previous_action_ = KeyAction::enter;
+  action_ = previous_action_ = KeyAction::accept_line;
   killing_ = false;
   searching_ = false;
   row_.start(width);
@@ -100,61 +100,61 @@ LineState LineEditor::act_on_keys() {
 void LineEditor::act(const Key& key) {
   const std::string& text = line();
   switch (key.action) {
-    case KeyAction::insert:
+    case KeyAction::self_insert:
       insert(key.character);
       return;
-    case KeyAction::enter:
+    case KeyAction::accept_line:
       end_line();
       return;
-    case KeyAction::left:
+    case KeyAction::backward_char:
       cursor_ = previous_character(text, cursor_);
       return;
-    case KeyAction::right:
+    case KeyAction::forward_char:
       cursor_ = next_character(text, cursor_);
       return;
-    case KeyAction::home:
+    case KeyAction::beginning_of_line:
       cursor_ = 0;
       return;
-    case KeyAction::end:
+    case KeyAction::end_of_line:
       cursor_ = text.size();
       return;
-    case KeyAction::word_left:
+    case KeyAction::backward_word:
       cursor_ = word_start_before(text, cursor_);
       return;
-    case KeyAction::word_right:
+    case KeyAction::forward_word:
       cursor_ = word_end_after(text, cursor_);
       return;
-    case KeyAction::previous_line:
+    case KeyAction::previous_history:
       if (shown_ > 0) show_line(shown_ - 1, drafts_[shown_ - 1].size());
       return;
-    case KeyAction::next_line:
+    case KeyAction::next_history:
       if (shown_ + 1 < drafts_.size()) show_line(shown_ + 1, drafts_[shown_ + 1].size());
       return;
-    case KeyAction::delete_before:
+    case KeyAction::backward_delete_char:
       erase(previous_character(text, cursor_), cursor_);
       return;
-    case KeyAction::delete_or_end_input:
+    case KeyAction::delete_char_or_eof:
       if (text.empty()) {
         state_ = LineState::input_ended;
         return;
       }
       [[fallthrough]];
-    case KeyAction::delete_under:
+    case KeyAction::delete_char:
       erase(cursor_, next_character(text, cursor_));
       return;
-    case KeyAction::delete_to_end:
+    case KeyAction::kill_line:
       kill(cursor_, text.size());
       return;
-    case KeyAction::delete_to_start:
+    case KeyAction::unix_line_discard:
       kill(0, cursor_);
       return;
-    case KeyAction::delete_spaced_word_before:
+    case KeyAction::unix_word_rubout:
       kill(spaced_word_start_before(text, cursor_), cursor_);
       return;
-    case KeyAction::delete_word_before:
+    case KeyAction::backward_kill_word:
       kill(word_start_before(text, cursor_), cursor_);
       return;
-    case KeyAction::delete_word_after:
+    case KeyAction::kill_word:
       kill(cursor_, word_end_after(text, cursor_));
       return;
     case KeyAction::yank:
@@ -163,10 +163,10 @@ void LineEditor::act(const Key& key) {
     case KeyAction::undo:
       undo();
       return;
-    case KeyAction::transpose:
+    case KeyAction::transpose_chars:
       transpose();
       return;
-    case KeyAction::search_backward:
+    case KeyAction::reverse_search_history:
       searching_ = true;
       entry_before_search_ = shown_;
       cursor_before_search_ = cursor_;
@@ -176,30 +176,30 @@ void LineEditor::act(const Key& key) {
     case KeyAction::clear_screen:
       clear_screen();
       return;
-    case KeyAction::cancel:
-    case KeyAction::escape:
+    case KeyAction::abort:
+    case KeyAction::prefix_meta:
       return;
   }
 }
 
 void LineEditor::act_in_search(const Key& key) {
   switch (key.action) {
-    case KeyAction::insert:
+    case KeyAction::self_insert:
       search_.extend(key.character, drafts_);
       return;
-    case KeyAction::search_backward:
+    case KeyAction::reverse_search_history:
       search_.find_older(drafts_);
       return;
-    case KeyAction::delete_before:
+    case KeyAction::backward_delete_char:
       search_.shorten(drafts_);
       return;
-    case KeyAction::cancel:
+    case KeyAction::abort:
       end_search(entry_before_search_, cursor_before_search_);
       return;
     case KeyAction::clear_screen:
       clear_screen();
       return;
-    case KeyAction::escape:
+    case KeyAction::prefix_meta:
       // Escape ends the search, and the key after it is no Alt key.
       keys_.end_escape();
       end_search(search_.entry(), search_.at());
@@ -228,8 +228,9 @@ void LineEditor::change(std::size_t from, std::size_t to, std::string_view inser
   std::string& text = drafts_[shown_];
   Edits& edits = edits_[shown_];
   // Characters typed one after another are undone together, as a word typed.
-  const bool typing_on = action_ == KeyAction::insert && previous_action_ == KeyAction::insert &&
-                         from == to && !edits.list.empty() && edits.list.back().removed.empty() &&
+  const bool typing_on = action_ == KeyAction::self_insert &&
+                         previous_action_ == KeyAction::self_insert && from == to &&
+                         !edits.list.empty() && edits.list.back().removed.empty() &&
                          edits.list.back().at + edits.list.back().inserted.size() == from;
   if (typing_on) {
     edits.list.back().inserted += inserted;

@@ -135,9 +135,9 @@ class LineEditor {
   std::size_t shown_ = 0;
   std::size_t cursor_ = 0;
   LineState state_ = LineState::editing;
-  KeyAction action_ = KeyAction::enter;           // the key acted on
-  KeyAction previous_action_ = KeyAction::enter;  // the one before it
-  std::string killed_;                            // what Ctrl-Y puts back
+  KeyAction action_ = KeyAction::accept_line;           // the key acted on
+  KeyAction previous_action_ = KeyAction::accept_line;  // the one before it
+  std::string killed_;                                  // what Ctrl-Y puts back
   bool killing_ = false;  // a run of deletes has taken text, which the next one adds to
 
   bool searching_ = false;

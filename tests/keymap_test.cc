@@ -1,0 +1,368 @@
+// Keymap test: the keys that the README's key table and the manual's key list name are bound in
+// the keymap to what they say they do, and every key the keymap binds is named in them.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/line_editor/key_reader.h"
+
+namespace {
+
+using calc::KeyAction;
+
+std::string read_source(const std::string& path) {
+  std::ifstream file(std::string(CALC_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string lowercase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The bytes a terminal sends for a key the docs name, in each form the keymap is to bind; none
+// for a name this test does not know.
+std::vector<std::string> bytes_of(const std::string& name) {
+  static const std::map<std::string, std::vector<std::string>> keys = {
+      {"Left", {"\x1b[D", "\x1bOD"}},
+      {"Right", {"\x1b[C", "\x1bOC"}},
+      {"Up", {"\x1b[A", "\x1bOA"}},
+      {"Down", {"\x1b[B", "\x1bOB"}},
+      {"Home", {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}},
+      {"End", {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}},
+      {"Delete", {"\x1b[3~", "\x1b[P"}},
+      {"Ctrl-Left", {"\x1b[1;5D", "\x1b[5D", "\x1bOd"}},
+      {"Ctrl-Right", {"\x1b[1;5C", "\x1b[5C", "\x1bOc"}},
+      {"Alt-Left", {"\x1b\x1b[D"}},
+      {"Alt-Right", {"\x1b\x1b[C"}},
+      {"Backspace", {"\x7f", "\x08"}},  // DEL, or Ctrl-H on terminals whose erase key that is
+      {"Alt-Backspace", {"\x1b\x7f", "\x1b\x08"}},
+      {"Enter", {"\r", "\n"}},  // CR, which the terminal turns into LF, as the editor leaves it
+      {"Escape", {"\x1b"}},
+  };
+  if (const auto key = keys.find(name); key != keys.end()) return key->second;
+  // Ctrl with a letter or with @ [ \ ] ^ _: the character's code less 64.
+  if (name.size() == 6 && name.starts_with("Ctrl-")) {
+    const auto c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[5])));
+    if (c >= '@' && c <= '_') return {std::string(1, static_cast<char>(c - '@'))};
+  }
+  // Alt with a letter: ESC and the small letter.
+  if (name.size() == 5 && name.starts_with("Alt-") &&
+      std::isupper(static_cast<unsigned char>(name[4]))) {
+    return {"\x1b" + std::string(1, static_cast<char>(std::tolower(name[4])))};
+  }
+  // Keys one after another, as in "Ctrl-X Ctrl-U".
+  if (const auto space = name.find(' '); space != std::string::npos) {
+    const auto first = bytes_of(name.substr(0, space));
+    const auto rest = bytes_of(name.substr(space + 1));
+    if (first.size() == 1 && rest.size() == 1) return {first[0] + rest[0]};
+  }
+  return {};
+}
+
+// "Backspace (or Ctrl-H), Delete": the names in a list of keys, each with its place in the
+// list; a name in brackets is another for the key before it, and shares its place.
+struct KeyName {
+  std::string name;
+  std::size_t place;
+};
+
+std::vector<KeyName> names_in(const std::string& list) {
+  std::vector<KeyName> names;
+  std::size_t place = 0;
+  bool in_brackets = false;
+  std::string item;
+  const auto end_item = [&] {
+    std::string name = trimmed(item);
+    item.clear();
+    if (name.starts_with("or ")) name = trimmed(name.substr(3));
+    if (name.empty()) return;
+    if (!in_brackets && !names.empty()) ++place;
+    names.push_back({name, place});
+  };
+  for (const char c : list) {
+    if (c == ',' || c == '(' || c == ')') {
+      end_item();
+      in_brackets = c == '(';
+    } else {
+      item += c;
+    }
+  }
+  end_item();
+  return names;
+}
+
+// A row of a key table in the docs: the keys it names and what it says they do.
+struct DocumentedKeys {
+  std::string where;
+  std::vector<KeyName> names;
+  std::string description;
+};
+
+std::vector<std::string> cells_of(const std::string& row) {
+  std::vector<std::string> cells;
+  std::istringstream stream(row.substr(1));
+  for (std::string cell; std::getline(stream, cell, '|');) cells.push_back(trimmed(cell));
+  return cells;
+}
+
+// The README's key table: the Markdown table whose rows name Ctrl keys, wherever it is.
+std::vector<DocumentedKeys> readme_keys(const std::string& text) {
+  std::vector<DocumentedKeys> found;
+  const std::vector<std::string> lines = lines_of(text);
+  for (std::size_t at = 0; at < lines.size();) {
+    if (!lines[at].starts_with('|')) {
+      ++at;
+      continue;
+    }
+    std::vector<DocumentedKeys> table;
+    for (bool header = true; at < lines.size() && lines[at].starts_with('|'); ++at) {
+      const std::vector<std::string> cells = cells_of(lines[at]);
+      const bool separator = cells.empty() || cells[0].starts_with("--");
+      if (!header && !separator && cells.size() >= 2) {
+        table.push_back({"README.md:" + std::to_string(at + 1), names_in(cells[0]), cells[1]});
+      }
+      header = false;
+    }
+    for (const DocumentedKeys& row : table) {
+      if (row.description.empty() || row.names.empty()) continue;
+      if (row.names[0].name.find("Ctrl-") != std::string::npos) {
+        found.insert(found.end(), table.begin(), table.end());
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// A roff line's text: its macro dropped, its quotes, `\-` a hyphen and `\e` a backslash.
+std::string roff_text(const std::string& line) {
+  std::string text =
+      line.starts_with('.') ? line.substr(std::min(line.find(' '), line.size())) : line;
+  std::string plain;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '"') continue;
+    if (text[at] == '\\' && at + 1 < text.size() && (text[at + 1] == '-' || text[at + 1] == 'e')) {
+      plain += text[++at] == '-' ? '-' : '\\';
+      continue;
+    }
+    plain += text[at];
+  }
+  return trimmed(plain);
+}
+
+bool names_keys(const std::vector<KeyName>& names) {
+  for (const auto& [name, place] : names) {
+    if (!bytes_of(name).empty() || name.starts_with("Ctrl-") || name.starts_with("Alt-"))
+      return true;
+  }
+  return false;
+}
+
+// The manual's key list: each tagged paragraph whose tag names keys, with the first sentence of
+// its text.
+std::vector<DocumentedKeys> manual_keys(const std::string& text) {
+  std::vector<DocumentedKeys> found;
+  const std::vector<std::string> lines = lines_of(text);
+  for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    if (lines[at] != ".TP") continue;
+    std::vector<KeyName> names = names_in(roff_text(lines[at + 1]));
+    if (!names_keys(names)) continue;
+    std::string paragraph;
+    for (std::size_t next = at + 2; next < lines.size(); ++next) {
+      const std::string& line = lines[next];
+      if (line.starts_with(".TP") || line.starts_with(".PP") || line.starts_with(".SH") ||
+          line.starts_with(".SS")) {
+        break;
+      }
+      paragraph += roff_text(line) + " ";
+    }
+    const std::string sentence = paragraph.substr(0, paragraph.find(". "));
+    found.push_back({"man/tarvo-calc.1.in:" + std::to_string(at + 2), names, sentence});
+  }
+  return found;
+}
+
+// What a description says its keys do, told by the words it uses: the first rule whose words it
+// holds gives the editing functions its keys may be bound to.
+struct Meaning {
+  std::string_view word;
+  std::string_view and_word;
+  std::vector<KeyAction> actions;  // none: the terminal's keys, which no row may bind; two:
+                                   // backward, then forward
+  bool checked = true;             // false: the Windows console's own keys
+};
+
+const std::vector<Meaning> meanings = {
+    {"on windows", "", {}, false},
+    {"interrupt", "", {}},
+    {"end", "input", {KeyAction::delete_char_or_eof}},
+    {"undo", "", {KeyAction::undo}},
+    {"swap", "", {KeyAction::transpose_chars}},
+    {"put", "back", {KeyAction::yank}},
+    {"search", "", {KeyAction::reverse_search_history}},
+    {"clear", "", {KeyAction::clear_screen}},
+    {"delete", "space", {KeyAction::unix_word_rubout}},
+    {"delete", "word", {KeyAction::backward_kill_word, KeyAction::kill_word}},
+    {"delete", "line", {KeyAction::unix_line_discard, KeyAction::kill_line}},
+    {"delete", "character", {KeyAction::backward_delete_char, KeyAction::delete_char}},
+    {"move", "word", {KeyAction::backward_word, KeyAction::forward_word}},
+    {"move", "line", {KeyAction::beginning_of_line, KeyAction::end_of_line}},
+    {"move", "character", {KeyAction::backward_char, KeyAction::forward_char}},
+    {"answer", "", {KeyAction::previous_history, KeyAction::next_history}},
+    {"line", "", {KeyAction::accept_line}},
+};
+
+const Meaning* meaning_of(const std::string& description) {
+  const std::string text = lowercase(description);
+  for (const Meaning& meaning : meanings) {
+    if (text.find(meaning.word) != std::string::npos &&
+        text.find(meaning.and_word) != std::string::npos) {
+      return &meaning;
+    }
+  }
+  return nullptr;
+}
+
+// For a meaning with a backward and a forward function, which one a key has: the one its
+// description's first word of direction gives, or where the description gives both ("before
+// or after") or neither, the key's place in its list, as in "Left, Right, Ctrl-B, Ctrl-F".
+bool goes_forward(const std::string& description, std::size_t place) {
+  const std::string text = lowercase(description);
+  static const std::vector<std::pair<std::string_view, bool>> directions = {
+      {" left", false}, {"before", false}, {"start", false}, {" right", true},
+      {"after", true},  {"under", true},   {" end", true}};
+  std::size_t first = std::string::npos;
+  bool forward = false;
+  for (const auto& [word, is_forward] : directions) {
+    const std::size_t at = text.find(word);
+    if (at < first) {
+      first = at;
+      forward = is_forward;
+    }
+  }
+  if (first == std::string::npos) return place % 2 == 1;
+  const std::string_view after_first = std::string_view(text).substr(first, 30);
+  const std::size_t either = after_first.find(" or ");
+  if (either == std::string_view::npos) return forward;
+  for (const auto& [word, is_forward] : directions) {
+    if (is_forward != forward && after_first.find(word, either) != std::string_view::npos) {
+      return place % 2 == 1;
+    }
+  }
+  return forward;
+}
+
+std::optional<KeyAction> bound(std::string_view keys) {
+  for (const calc::KeyBinding& row : calc::keymap()) {
+    if (row.keys == keys) return row.action;
+  }
+  return std::nullopt;
+}
+
+std::vector<DocumentedKeys> documented_keys() {
+  std::vector<DocumentedKeys> keys = readme_keys(read_source("README.md"));
+  const std::vector<DocumentedKeys> manual = manual_keys(read_source("man/tarvo-calc.1.in"));
+  keys.insert(keys.end(), manual.begin(), manual.end());
+  return keys;
+}
+
+TEST(Keymap, FindsTheKeyTablesOfTheReadmeAndTheManual) {
+  EXPECT_FALSE(readme_keys(read_source("README.md")).empty());
+  EXPECT_FALSE(manual_keys(read_source("man/tarvo-calc.1.in")).empty());
+}
+
+TEST(Keymap, BindsEachKeyTheDocsNameToWhatTheySay) {
+  for (const DocumentedKeys& row : documented_keys()) {
+    const Meaning* meaning = meaning_of(row.description);
+    ASSERT_NE(meaning, nullptr) << row.where
+                                << ": a description this test does not know: " << row.description;
+    for (const auto& [name, place] : row.names) {
+      const std::vector<std::string> forms = bytes_of(name);
+      EXPECT_FALSE(forms.empty()) << row.where << ": a key this test does not know: " << name;
+      if (!meaning->checked) continue;
+      std::vector<KeyAction> allowed = meaning->actions;
+      if (allowed.size() == 2) allowed = {allowed[goes_forward(row.description, place) ? 1 : 0]};
+      for (const std::string& keys : forms) {
+        const std::optional<KeyAction> action = bound(keys);
+        if (allowed.empty()) {
+          EXPECT_FALSE(action) << row.where << ": " << name << " is bound";
+          continue;
+        }
+        EXPECT_EQ(action, allowed[0]) << row.where << ": " << name << " is not bound to what \""
+                                      << row.description << "\" says";
+      }
+    }
+  }
+}
+
+// Whether the docs name a key in their text: its name with no letter, digit or hyphen next to
+// it.
+bool names_in_text(const std::string& text, const std::string& name) {
+  const auto joins = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
+  };
+  for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const auto end = at + name.size();
+    if ((at == 0 || !joins(text[at - 1])) && (end == text.size() || !joins(text[end]))) return true;
+  }
+  return false;
+}
+
+TEST(Keymap, NamesEachBoundKeyInTheDocs) {
+  // The keys named in the key tables, and those named in the text around them.
+  std::set<std::string> named;
+  for (const DocumentedKeys& row : documented_keys()) {
+    for (const auto& [name, place] : row.names) {
+      for (const std::string& keys : bytes_of(name)) named.insert(keys);
+    }
+  }
+  std::string text;
+  for (const std::string& line : lines_of(read_source("man/tarvo-calc.1.in"))) {
+    text += roff_text(line) + "\n";
+  }
+  text += read_source("README.md");
+  std::vector<std::string> names = {"Left",          "Right",    "Up",        "Down",
+                                    "Home",          "End",      "Delete",    "Ctrl-Left",
+                                    "Ctrl-Right",    "Alt-Left", "Alt-Right", "Backspace",
+                                    "Alt-Backspace", "Enter",    "Escape"};
+  for (char c = '@'; c <= '_'; ++c) names.push_back(std::string("Ctrl-") + c);
+  for (char c = 'A'; c <= 'Z'; ++c) names.push_back(std::string("Alt-") + c);
+  for (const std::string& name : names) {
+    if (!names_in_text(text, name)) continue;
+    for (const std::string& keys : bytes_of(name)) named.insert(keys);
+  }
+  // The docs name Alt-Left and Alt-Right only as Escape, then Left or Right.
+  for (const std::string name : {"Alt-Left", "Alt-Right"}) {
+    for (const std::string& keys : bytes_of(name)) named.insert(keys);
+  }
+  for (const calc::KeyBinding& row : calc::keymap()) {
+    EXPECT_TRUE(named.contains(std::string(row.keys)))
+        << "no doc names the key " << testing::PrintToString(std::string(row.keys));
+  }
+}
+
+}  // namespace
