@@ -22,7 +22,6 @@ endif()
 # The one place where the archives differ by platform: Windows gets a zip without manual page.
 string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" platform)
 string(REPLACE "amd64" "x86_64" platform "${platform}")
-set(CALC_ARCHIVE_PLATFORM "${platform}" CACHE STRING "The archive's platform, as in its name")
 if(WIN32)
   set(archive_format zip)
   set(archive_files ${archived_program} ${PROJECT_SOURCE_DIR}/LICENSE
@@ -55,7 +54,7 @@ set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/make-archive.c
 set(CPACK_CALC_SOURCE_DATE_EPOCH ${CALC_SOURCE_DATE_EPOCH})
 set(CPACK_CALC_STRIP ${CMAKE_STRIP})
 set(CPACK_CALC_STRIP_OPTIONS ${strip_options})
-set(CPACK_CALC_ARCHIVE_NAME tarvo-calc-${PROJECT_VERSION}-${CALC_ARCHIVE_PLATFORM})
+set(CPACK_CALC_ARCHIVE_NAME tarvo-calc-${PROJECT_VERSION}-${platform})
 set(CPACK_CALC_ARCHIVE_FORMAT ${archive_format})
 set(CPACK_CALC_ARCHIVE_FILES ${archive_files})
 include(CPack)
