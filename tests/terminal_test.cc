@@ -827,6 +827,23 @@ TEST_F(InATerminal, APastesRestAndItsEndMarkerNeverReachTheShell) {
   EXPECT_EQ(terminal.unread_keys(), "");
 }
 
+// A terminal passes a long paste on in parts: the rest still coming after the program's last
+// line is read and dropped up to the paste's end, and what is typed after it stays for the shell.
+TEST_F(InATerminal, APastesRestComingInPartsAfterTheLastLineNeverReachesTheShell) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  const std::string_view parts[] = {"\x1b[200~3\r6\r7\r0\r", "echo LEFT", "OVER\r\x1b[20",
+                                    "1~echo TYPED\r"};
+  for (const std::string_view part : parts) {
+    terminal.type(part);
+    usleep(100000);  // half the wait for a paste's next part
+  }
+  EXPECT_EQ(terminal.exit_status(), 0);
+  terminal.read_until_quiet();
+  EXPECT_EQ(terminal.text(), menu + result_42 + menu + "0\n");
+  EXPECT_EQ(terminal.unread_keys(), "echo TYPED\n");
+}
+
 TEST_F(InATerminal, WithOutputToAFileTheEditorIsOffAndTheFileHoldsWhatAPipeGives) {
   char folder[] = "/tmp/calc-terminal-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
