@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,25 +8,29 @@
 #include "calc/line_editor/windows_screen.h"
 #include "screen.h"
 
-// A Windows console as the line editor's writer sees it: a buffer of cells as high as its
-// window, a cursor, and text written as the console's processed output writes it: wrapped on
-// writing the buffer's last column, a line feed going to the start of the next row, the buffer
-// scrolling up under the last row. A cell holds a character's UTF-8, and the second cell of a
-// wide character nothing, as in the screen model.
+// A Windows console as the line editor's writer sees it: a buffer of cells, a window on it, a
+// cursor, and text written as the console's processed output writes it: wrapped on writing the
+// buffer's last column, a line feed going to the start of the next row, the window following the
+// cursor down, the buffer scrolling up under its last row. A cell holds a character's UTF-8, and
+// the second cell of a wide character nothing, as in the screen model.
 namespace screen {
 
 class FakeConsole : public calc::Console {
  public:
-  FakeConsole(int width, int height, int buffer_width = 0)
-      : window_{0, 0, width, height, buffer_width == 0 ? width : buffer_width} {
-    rows_.assign(static_cast<std::size_t>(height), blank_row());
+  /// A buffer as high as the window, unless `rows_above` rows come before the window's top and
+  /// as many as the window holds after its bottom, as in a console scrolled down its buffer.
+  FakeConsole(int width, int height, int buffer_width = 0, int rows_above = 0)
+      : window_{0, rows_above, width, height, buffer_width == 0 ? width : buffer_width},
+        buffer_height_(rows_above == 0 ? height : rows_above + 2 * height),
+        cursor_{0, rows_above} {
+    rows_.assign(static_cast<std::size_t>(buffer_height_), blank_row());
   }
 
   calc::ConsolePlace cursor() override { return cursor_; }
 
   void move_cursor(calc::ConsolePlace place) override {
     if (place.column < 0 || place.column >= window_.buffer_width || place.row < 0 ||
-        place.row >= window_.height) {
+        place.row >= buffer_height_) {
       faults_ += "cursor moved out of the buffer; ";
       return;
     }
@@ -48,7 +53,7 @@ class FakeConsole : public calc::Console {
 
   void blank(calc::ConsolePlace from, int cells) override {
     int at = from.row * window_.buffer_width + from.column;
-    const int end = window_.height * window_.buffer_width;
+    const int end = buffer_height_ * window_.buffer_width;
     for (; cells > 0 && at < end; --cells, ++at)
       cell(at / window_.buffer_width, at % window_.buffer_width) = " ";
   }
@@ -58,6 +63,9 @@ class FakeConsole : public calc::Console {
   /// Narrows or widens the window, the buffer keeping its width (as a console's does without
   /// wrapping on resize) and its text.
   void resize_window(int width) { window_.width = width; }
+
+  /// The buffer's row at the window's top.
+  int window_top() const { return window_.top; }
 
   /// One row's text, without the blanks at its end; every cell of the buffer's row counts.
   std::string row(int row) const {
@@ -80,8 +88,9 @@ class FakeConsole : public calc::Console {
 
   void next_row() {
     cursor_.column = 0;
-    if (cursor_.row + 1 < window_.height) {
+    if (cursor_.row + 1 < buffer_height_) {
       ++cursor_.row;
+      window_.top = std::max(window_.top, cursor_.row - window_.height + 1);
       return;
     }
     rows_.erase(rows_.begin());
@@ -140,6 +149,7 @@ class FakeConsole : public calc::Console {
   }
 
   calc::ConsoleWindow window_;
+  int buffer_height_;
   std::vector<std::vector<std::string>> rows_;
   calc::ConsolePlace cursor_;
   std::string faults_;

@@ -126,6 +126,23 @@ class Session {
   // Whether the open file the program was given is still non-blocking after it.
   bool left_non_blocking() const { return is_non_blocking(shared_); }
 
+  // Reads the output until the program writes nothing for `milliseconds`: it waits for a key.
+  void read_until_quiet(int milliseconds) {
+    pollfd end{read_from_, POLLIN, 0};
+    while (poll(&end, 1, milliseconds) > 0 && read_output()) {
+    }
+  }
+
+  void send(int signal_number) { kill(child_, signal_number); }
+
+  bool ended() { return program_has_ended(); }
+
+  // The terminal's name, for another program to open it by.
+  std::string terminal_name() const {
+    const char* name = at_terminal_ ? ptsname(read_from_) : nullptr;
+    return name == nullptr ? std::string() : name;
+  }
+
  private:
   static constexpr int slice_milliseconds = 50;
 
@@ -294,5 +311,96 @@ INSTANTIATE_TEST_SUITE_P(
                     NonBlockingCase{"OutputHeldWithTheEditor", Ends::terminal, "xterm",
                                     typed_while_output_held, screen_of_42}),
     [](const testing::TestParamInfo<NonBlockingCase>& row) { return row.param.name; });
+
+// Another program reading the same terminal through an open file of its own, which blocks: it
+// is started before a key comes, and so takes the key first.
+class OtherReader {
+ public:
+  explicit OtherReader(const std::string& terminal_name) {
+    int taken[2];
+    if (pipe(taken) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(taken[0]);
+      const int terminal = open(terminal_name.c_str(), O_RDWR | O_NOCTTY);
+      char keys[64];
+      const ssize_t got = terminal < 0 ? -1 : read(terminal, keys, sizeof keys);
+      if (got > 0 && write(taken[1], keys, static_cast<std::size_t>(got)) != got) _exit(1);
+      _exit(0);
+    }
+    close(taken[1]);
+    taken_ = taken[0];
+    // Time to open the terminal and be waiting in its read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  ~OtherReader() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      process::wait_for_exit(child_);
+    }
+    if (taken_ >= 0) close(taken_);
+  }
+  OtherReader(const OtherReader&) = delete;
+  OtherReader& operator=(const OtherReader&) = delete;
+
+  // What it read, once it has read; empty if it reads nothing for a while.
+  std::string taken() const {
+    pollfd end{taken_, POLLIN, 0};
+    char keys[64];
+    if (poll(&end, 1, 2000) <= 0) return "";
+    const ssize_t got = read(taken_, keys, sizeof keys);
+    return got > 0 ? std::string(keys, static_cast<std::size_t>(got)) : "";
+  }
+
+ private:
+  pid_t child_ = -1;
+  int taken_ = -1;
+};
+
+class SharedTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) {
+      GTEST_SKIP() << "no pseudo-terminal can be opened here (" << std::strerror(errno) << ")";
+    }
+    close(terminal);
+  }
+};
+
+// The other reader takes each key, often after the program's pselect saw it come, so that the
+// program's read finds nothing (EAGAIN): the program waits for the next key, and the session
+// goes on as it would have. Which of them is first is the system's to choose; over 20 keys the
+// program's read finds nothing for some, on Linux for about half.
+TEST_F(SharedTerminal, AKeyTakenByAnotherReaderIsWaitedPast) {
+  const NonBlockingCase row{"", Ends::terminal, "xterm", {}, screen_of_42};
+  Session session(row);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.wait_for(menu)) << "output:\n" << shown(session.output());
+  session.read_until_quiet(200);
+  for (int key = 0; key < 20; ++key) {
+    const OtherReader other(session.terminal_name());
+    // A resize: the program draws its line again and waits anew, after the other reader, whom
+    // the key then wakes second.
+    session.send(SIGWINCH);
+    session.read_until_quiet(50);
+    ASSERT_FALSE(session.ended()) << "ended before key " << key << ", with status "
+                                  << session.exit_status() << "; output:\n"
+                                  << shown(session.output());
+    session.type("9");
+    ASSERT_EQ(other.taken(), "9") << "key " << key;
+  }
+  const std::vector<Step> steps = {
+      {menu, "3\r"}, {first_prompt, "6\r"}, {second_prompt, "7\r"}, {menu, "0\r"}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(session.wait_for(step.wait_for))
+        << "waiting for: " << shown(step.wait_for) << "\noutput:\n"
+        << shown(session.output()) << "\nexit status: " << session.exit_status();
+    session.type(step.keys);
+  }
+  EXPECT_TRUE(session.wait_for(screen_of_42)) << "output:\n" << shown(session.output());
+  EXPECT_EQ(session.exit_status(), 0);
+  EXPECT_TRUE(session.left_non_blocking());
+}
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator_command.h"
 #include "calculator_process.h"
 #include "expected_text.h"
 #include "pseudo_terminal.h"
@@ -39,10 +40,11 @@ using pseudo_terminal::take_terminal;
 struct JobReport {
   enum Kind { started, stopped, ended } kind;
   int value;  // the process id, the stop signal, or the exit status as a shell has it
+  long cpu_milliseconds = 0;  // the processor time it has used, user and system, once it ended
 };
 
-void report(int reports, JobReport::Kind kind, int value) {
-  const JobReport job{kind, value};
+void report(int reports, JobReport::Kind kind, int value, long cpu_milliseconds = 0) {
+  const JobReport job{kind, value, cpu_milliseconds};
   if (write(reports, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(1);
 }
 
@@ -106,15 +108,20 @@ struct Start {
   report(reports, JobReport::started, calculator);
   for (;;) {
     int status = 0;
-    const pid_t changed = waitpid(calculator, &status, WUNTRACED | WNOHANG);
+    rusage usage{};
+    const pid_t changed = wait4(calculator, &status, WUNTRACED | WNOHANG, &usage);
     if (changed < 0) _exit(1);
     if (changed == calculator && WIFSTOPPED(status)) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
       report(reports, JobReport::stopped, WSTOPSIG(status));
     } else if (changed == calculator) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
+      const auto milliseconds = [](const timeval& time) {
+        return static_cast<long>(time.tv_sec) * 1000 + static_cast<long>(time.tv_usec) / 1000;
+      };
       report(reports, JobReport::ended,
-             WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
+             WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status),
+             milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime));
       _exit(0);
     }
     pollfd asked{commands, POLLIN, 0};
@@ -166,7 +173,7 @@ class Terminal {
     close(commands[0]);
     reports_ = reports[0];
     commands_ = commands[1];
-    const JobReport started = next_report();
+    const JobReport started = next_report(process::patience_milliseconds);
     if (started.kind == JobReport::started) calculator_ = started.value;
   }
   explicit Terminal(const char* term, unsigned short width = 80) : Terminal(started(term, width)) {}
@@ -218,17 +225,33 @@ class Terminal {
   // Asks the shell to do as its command `fg`, `bg` or `kill %1` does.
   void ask_shell(JobCommand command) { ASSERT_EQ(write(commands_, &command, 1), 1); }
 
-  // Waits for the program to stop; the signal that stopped it, or 0 if it ends or does not stop.
-  int wait_until_stopped() {
-    const JobReport job = next_report();
+  // Waits for the program to stop; the signal that stopped it, or 0 if it ends or does not stop
+  // within `patience`.
+  int wait_until_stopped(int patience = process::patience_milliseconds) {
+    const JobReport job = next_report(patience);
     return job.kind == JobReport::stopped ? job.value : 0;
   }
 
-  int exit_status() {
-    for (JobReport job = next_report(); job.kind != JobReport::ended; job = next_report()) {
+  // The exit status once the program ends; -1 if it does not end within `patience`.
+  int exit_status(int patience = process::patience_milliseconds) {
+    for (JobReport job = next_report(patience); job.kind != JobReport::ended;
+         job = next_report(patience)) {
       if (job.value < 0) return -1;
     }
     return last_status_;
+  }
+
+  // The processor time the program used, once it has ended.
+  long cpu_milliseconds() const { return cpu_milliseconds_; }
+
+  // Sets O_NONBLOCK on the terminal's open file, which the program shares, as another program
+  // may leave it.
+  void leave_non_blocking() { fcntl(device_, F_SETFL, fcntl(device_, F_GETFL) | O_NONBLOCK); }
+
+  // Whether the terminal's output is held (Ctrl-S): nothing written to it can go through.
+  bool output_held() const {
+    pollfd end{device_, POLLOUT, 0};
+    return poll(&end, 1, 0) == 0;
   }
 
   // The terminal's mode now, and as it was before the program started.
@@ -282,16 +305,17 @@ class Terminal {
     return true;
   }
 
-  JobReport next_report() {
+  JobReport next_report(int patience) {
     pollfd end{reports_, POLLIN, 0};
     JobReport job{JobReport::ended, -1};
-    if (poll(&end, 1, process::patience_milliseconds) <= 0 ||
+    if (poll(&end, 1, patience) <= 0 ||
         read(reports_, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) {
       return {JobReport::ended, -1};
     }
     if (job.kind == JobReport::ended) {
       ended_ = true;
       last_status_ = job.value;
+      cpu_milliseconds_ = job.cpu_milliseconds;
     }
     return job;
   }
@@ -304,6 +328,7 @@ class Terminal {
   pid_t calculator_ = -1;
   bool ended_ = false;
   int last_status_ = -1;
+  long cpu_milliseconds_ = -1;
   termios mode_found_{};
   screen::Screen screen_;
   std::string bytes_;
@@ -708,6 +733,76 @@ INSTANTIATE_TEST_SUITE_P(Faults, GivenBackAfterAFault,
                                          Ending{"SIGFPE", "", SIGFPE, 128 + SIGFPE}),
                          ending_name);
 
+// How a session ends while Ctrl-S holds the terminal's output.
+struct HeldEnding {
+  std::string name;
+  bool non_blocking;        // O_NONBLOCK left on the terminal's open file by another program
+  std::string typed_first;  // typed once the output is held, before the ending
+  std::string keys;         // the ending's keys
+  int signal_number;        // or its signal, when not 0
+  int exit_status;          // as the shell sees it; for SIGTSTP, once killed
+};
+
+void PrintTo(const HeldEnding& ending, std::ostream* out) {
+  *out << ending.name;
+}
+
+class OutputHeld : public NeedsPseudoTerminal<testing::TestWithParam<HeldEnding>> {};
+
+// The program never waits for the terminal to take the request that ends bracketed pastes,
+// and never tries it again and again: it ends, or stops, at once and uses no processor time
+// meanwhile. The mode is given back before the output goes on (Ctrl-Q), and after.
+TEST_P(OutputHeld, TheProgramEndsAtOnceWithoutSpinningAndGivesTheTerminalBack) {
+  const HeldEnding& ending = GetParam();
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  terminal.read_until_quiet();
+  if (ending.non_blocking) terminal.leave_non_blocking();
+  terminal.type("\x13");
+  for (int tries = 0; tries < 100 && !terminal.output_held(); ++tries) usleep(10000);
+  ASSERT_TRUE(terminal.output_held());
+  terminal.type(ending.typed_first);
+  usleep(500000);  // the program waits for a key, or for room to echo one
+  terminal.type(ending.keys);
+  if (ending.signal_number != 0) terminal.send(ending.signal_number);
+  constexpr int at_once = 2000;  // milliseconds, however loaded the machine
+  const bool stops = ending.signal_number == SIGTSTP;
+  const int stop = stops ? terminal.wait_until_stopped(at_once) : 0;
+  if (stops) {
+    EXPECT_EQ(stop, SIGTSTP) << "not stopped within " << at_once << " ms";
+  } else {
+    EXPECT_EQ(terminal.exit_status(at_once), ending.exit_status)
+        << "not ended within " << at_once << " ms";
+  }
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  EXPECT_TRUE(terminal.output_held());
+  terminal.type("\x11");
+  if (stops) {
+    if (stop == 0) terminal.wait_until_stopped();
+    terminal.ask_shell(terminate);
+  }
+  EXPECT_EQ(terminal.exit_status(), ending.exit_status);
+  EXPECT_TRUE(same_mode(terminal.mode(), terminal.mode_found()));
+  // Its start and the menu take a few milliseconds, more under an emulator; half a second of
+  // trying again takes more.
+  EXPECT_LT(terminal.cpu_milliseconds(), process::emulated ? 400 : 150);
+}
+
+// Ctrl-C and Ctrl-Z typed would let the output go on (a signal's key does on Linux with IXON
+// set): their signals come as kill sends them, as a terminal that keeps the output held gives them.
+INSTANTIATE_TEST_SUITE_P(
+    Endings, OutputHeld,
+    testing::Values(HeldEnding{"SIGINT", false, "", "", SIGINT, 128 + SIGINT},
+                    HeldEnding{"CtrlDAtTheMenu", false, "", "\x04", 0, 0},
+                    HeldEnding{"SIGTSTP", false, "", "", SIGTSTP, 128 + SIGTERM},
+                    HeldEnding{"SIGINTWhileAKeysEchoWaits", false, "5", "", SIGINT, 128 + SIGINT},
+                    HeldEnding{"SIGINTNonBlocking", true, "", "", SIGINT, 128 + SIGINT},
+                    HeldEnding{"CtrlDAtTheMenuNonBlocking", true, "", "\x04", 0, 0},
+                    HeldEnding{"SIGTSTPNonBlocking", true, "", "", SIGTSTP, 128 + SIGTERM},
+                    HeldEnding{"SIGINTWhileAKeysEchoWaitsNonBlocking", true, "5", "", SIGINT,
+                               128 + SIGINT}),
+    [](const testing::TestParamInfo<HeldEnding>& ending) { return ending.param.name; });
+
 // Stopped by Ctrl-Z, `fg`: twice.
 TEST_F(InATerminal, StoppedTheTerminalIsGivenBackAndOnResumeKeysEditAgain) {
   Terminal terminal;
@@ -825,6 +920,23 @@ TEST_F(InATerminal, APastesRestAndItsEndMarkerNeverReachTheShell) {
   terminal.read_until_quiet();
   EXPECT_EQ(terminal.text(), menu + result_42 + menu + "0\n");
   EXPECT_EQ(terminal.unread_keys(), "");
+}
+
+// A terminal passes a long paste on in parts: the rest still coming after the program's last
+// line is read and dropped up to the paste's end, and what is typed after it stays for the shell.
+TEST_F(InATerminal, APastesRestComingInPartsAfterTheLastLineNeverReachesTheShell) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for(menu));
+  const std::string_view parts[] = {"\x1b[200~3\r6\r7\r0\r", "echo LEFT", "OVER\r\x1b[20",
+                                    "1~echo TYPED\r"};
+  for (const std::string_view part : parts) {
+    terminal.type(part);
+    usleep(100000);  // half the wait for a paste's next part
+  }
+  EXPECT_EQ(terminal.exit_status(), 0);
+  terminal.read_until_quiet();
+  EXPECT_EQ(terminal.text(), menu + result_42 + menu + "0\n");
+  EXPECT_EQ(terminal.unread_keys(), "echo TYPED\n");
 }
 
 TEST_F(InATerminal, WithOutputToAFileTheEditorIsOffAndTheFileHoldsWhatAPipeGives) {

@@ -21,7 +21,7 @@ constexpr std::string_view asked = "1234567890\nWhat is the first number?\n";
 // The rows from the window's top down to the cursor's, and the cursor's column.
 std::string console_view(const screen::FakeConsole& console, ConsolePlace cursor) {
   std::string view;
-  for (int row = 0; row <= cursor.row; ++row) view += console.row(row) + "\n";
+  for (int row = console.window_top(); row <= cursor.row; ++row) view += console.row(row) + "\n";
   return view + "cursor at column " + std::to_string(cursor.column);
 }
 
@@ -34,15 +34,27 @@ std::string terminal_view(const screen::Screen& terminal, int rows) {
   return view + "cursor at column " + std::to_string(terminal.cursor_column());
 }
 
+// What a console's buffer holds above its window, written before the program started.
+constexpr std::u16string_view earlier_row = u"earlier";
+
 // One editor's updates written to a terminal's screen and, through ConsoleScreen, to a console;
-// and to another console a byte at a time, as a write cut anywhere would leave them.
+// and to another console a byte at a time, as a write cut anywhere would leave them. With
+// `rows_above`, the window starts that far down the buffer, below rows written earlier.
 class EditorOnConsole {
  public:
-  EditorOnConsole(int width, int height, int buffer_width = 0)
+  EditorOnConsole(int width, int height, int buffer_width = 0, int rows_above = 0)
       : width_(width),
+        rows_above_(rows_above),
         terminal_(width),
-        console_(width, height, buffer_width),
-        bytewise_console_(width, height, buffer_width) {
+        console_(width, height, buffer_width, rows_above),
+        bytewise_console_(width, height, buffer_width, rows_above) {
+    for (screen::FakeConsole* console : {&console_, &bytewise_console_}) {
+      for (int row = 0; row < rows_above; ++row) {
+        console->move_cursor({0, row});
+        console->write_text(earlier_row);
+      }
+      console->move_cursor({0, rows_above});
+    }
     std::string question;
     for (const char byte : asked)
       question += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
@@ -66,11 +78,15 @@ class EditorOnConsole {
 
   void expect_as_terminal() {
     const ConsolePlace cursor = console_.cursor();
-    EXPECT_EQ(console_view(console_, cursor), terminal_view(terminal_, cursor.row + 1));
+    EXPECT_EQ(console_view(console_, cursor),
+              terminal_view(terminal_, cursor.row - console_.window_top() + 1));
     EXPECT_EQ(console_view(bytewise_console_, bytewise_console_.cursor()),
               console_view(console_, cursor));
     EXPECT_EQ(console_.faults(), "");
     EXPECT_EQ(terminal_.unknown(), "");
+    for (int row = 0; row < rows_above_; ++row) {
+      EXPECT_EQ(console_.row(row), "earlier") << "row " << row << ", above the window";
+    }
   }
 
   screen::FakeConsole& console() { return console_; }
@@ -83,6 +99,7 @@ class EditorOnConsole {
   }
 
   int width_;
+  int rows_above_;
   LineEditor editor_;
   screen::Screen terminal_;
   screen::FakeConsole console_;
@@ -97,6 +114,7 @@ struct TypingCase {
   int height;
   std::string keys;
   int buffer_width = 0;  // the window's width when 0
+  int rows_above = 0;    // rows of the buffer above the window's top
 };
 
 void PrintTo(const TypingCase& typing, std::ostream* out) {
@@ -106,7 +124,8 @@ void PrintTo(const TypingCase& typing, std::ostream* out) {
 class ConsoleScreenTyping : public testing::TestWithParam<TypingCase> {};
 
 TEST_P(ConsoleScreenTyping, ShowsWhatATerminalShows) {
-  EditorOnConsole editor(GetParam().width, GetParam().height, GetParam().buffer_width);
+  EditorOnConsole editor(GetParam().width, GetParam().height, GetParam().buffer_width,
+                         GetParam().rows_above);
   editor.expect_as_terminal();
   for (std::size_t key = 0; key < GetParam().keys.size(); ++key) {
     SCOPED_TRACE("after key " + std::to_string(key));
@@ -159,7 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A buffer wider than its window, as a console keeps it when the window is narrowed:
         // text wraps at the window's edge, as a terminal's does.
         TypingCase{"NarrowWindowInAWideBuffer", 10, 10,
-                   long_line + "\x01\x05\r" + long_line + "0\r12345678901234567890\r\x0c", 25}),
+                   long_line + "\x01\x05\r" + long_line + "0\r12345678901234567890\r\x0c", 25},
+        // The window below the buffer's top, as once the console has scrolled down it: Ctrl-L
+        // clears the window alone and draws the question at its top, leaving the rows above it.
+        TypingCase{"CtrlLInAWindowBelowTheBuffersTop", 10, 6,
+                   "12\x0c"
+                   "3\r4\r5\r6\x0c"
+                   "7",
+                   0, 4}),
     case_name);
 
 // Narrowed, the console's window shows the row drawn anew in it, with nothing left of the
