@@ -127,6 +127,8 @@ class FakeConsole : public calc::Console {
     if (cursor_.column >= window_.buffer_width) next_row();
   }
 
+  // Its own encoder, not the program's append_utf8: the fake console is the oracle the Windows
+  // screen writer is checked against, so it must not share the code it checks.
   static std::string utf8(char32_t code_point) {
     std::string text;
     const auto byte = [&text](char32_t value) { text += static_cast<char>(value); };
