@@ -29,7 +29,7 @@ class Screen {
  public:
   /// A screen `width` columns wide, `height` rows high, or of rows without end with 0.
   explicit Screen(int width = 80, int height = 0) : width_(width), height_(height) {
-    cells(height_ - 1);
+    hold_rows(height_);
   }
 
   /// Takes bytes written to the terminal; a sequence cut short waits for the rest.
@@ -150,11 +150,16 @@ class Screen {
  private:
   // The row, made along with those above it if they were never written.
   std::vector<std::string>& cells(int row) {
-    while (static_cast<int>(rows_.size()) <= row) {
+    hold_rows(row + 1);
+    return rows_[static_cast<std::size_t>(row)];
+  }
+
+  // Makes the screen hold at least `count` rows, blank ones added at the bottom.
+  void hold_rows(int count) {
+    while (static_cast<int>(rows_.size()) < count) {
       rows_.emplace_back(static_cast<std::size_t>(width_), " ");
       wrapped_.push_back(false);
     }
-    return rows_[static_cast<std::size_t>(row)];
   }
 
   // The cursor's column with no wrap pending.
@@ -168,7 +173,7 @@ class Screen {
     }
     rows_.erase(rows_.begin());
     wrapped_.erase(wrapped_.begin());
-    cells(height_ - 1);
+    hold_rows(height_);
   }
 
   // Blanks the cursor's row from column `from` up to `to`.
@@ -321,7 +326,7 @@ class Screen {
     } else {
       unknown_ += sequence;
     }
-    cells(height_ - 1);
+    hold_rows(height_);
   }
 
   // Moves the rest of the row from `column` by `columns`, right (blanks in its place) or left
