@@ -400,14 +400,15 @@ void KeyReader::end_sequence(unsigned char final_byte) {
 // readline runs the binding of Meta with the lowercase letter for Meta with the uppercase one.
 bool KeyReader::add_alt(unsigned char byte) {
   if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
-  keys_ = lone_escape;
+  // Built a byte at a time: g++ 12 warns falsely (-Wrestrict) of an assign from the constant.
+  keys_.assign(1, static_cast<char>(escape));
   keys_ += static_cast<char>(byte);
   return add_bound(keys_);
 }
 
 void KeyReader::begin_sequence(State state, unsigned char introducer) {
   state_ = state;
-  keys_ = lone_escape;
+  keys_.assign(1, static_cast<char>(escape));
   keys_ += static_cast<char>(introducer);
   unusual_ = false;
 }
