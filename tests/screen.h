@@ -309,7 +309,8 @@ class Screen {
   void erase_in_screen(int kind, std::string_view sequence) {
     if (kind == 1) {
       for (int row = 0; row < cursor_row_; ++row) {
-        std::ranges::fill(cells(row), " ");
+        std::vector<std::string>& cleared = cells(row);
+        std::fill(cleared.begin(), cleared.end(), " ");
         wrapped_[static_cast<std::size_t>(row)] = false;
       }
       erase(0, column() + 1);
