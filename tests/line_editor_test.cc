@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"a\x1b[12345678Cb", "ab", 2},  // parameters beyond those kept
                     EditCase{"a\x1b[ @b", "ab", 2},         // an intermediate byte
                     EditCase{"a\x1bxb", "ab", 2},           // Alt-x
-                    EditCase{"a\x1b[1;3Db", "ab", 2},       // Alt-Left as xterm sends it
+                    EditCase{"a\x1b[1;3Ab", "ab", 2},       // Alt-Up
                     EditCase{"ab\x0f\x11\x16\x00\x1d\x1e", "ab", 2},
                     // A key that comes with an Escape is Alt with it.
                     EditCase{"ab\x1b\x02", "ab", 2}, EditCase{"a\x1b\rb", "ab", 2},  // Alt-Enter
@@ -184,8 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"ab cd\x1b[5D", "ab cd", 3}, EditCase{"ab cd\x01\x1b[5C", "ab cd", 2},
                     EditCase{"ab cd\x1bOd", "ab cd", 3},  // rxvt's
                     EditCase{"ab cd\x01\x1bOc", "ab cd", 2},
-                    EditCase{"ab cd\x1b\x1b[D", "ab cd", 3},        // Alt-Left
-                    EditCase{"ab cd\x01\x1b\x1b[C", "ab cd", 2}));  // Alt-Right
+                    EditCase{"ab cd\x1b\x1b[D", "ab cd", 3},      // Alt-Left
+                    EditCase{"ab cd\x01\x1b\x1b[C", "ab cd", 2},  // Alt-Right
+                    EditCase{"ab cd\x1b[1;3D", "ab cd", 3},       // as xterm sends them
+                    EditCase{"ab cd\x01\x1b[1;3C", "ab cd", 2}, EditCase{"a\x1b[1;3Db", "ba", 1}));
 
 INSTANTIATE_TEST_SUITE_P(
     DeleteByWord, Keys,
@@ -206,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"ab cd  \x1b\x7f", "ab ", 3},
                     EditCase{"ab.cd\x1b\x7f", "ab.", 3},  // where Ctrl-W takes all
                     EditCase{"ab.cd\x17", "", 0}, EditCase{"ab cd\x1b\x08", "ab ", 3},
-                    EditCase{"ab\x01\x1b\x7f", "ab", 0}));
+                    EditCase{"ab\x01\x1b\x7f", "ab", 0},
+                    EditCase{"ab cd\x01\x1b[3;5~", " cd", 0},  // Ctrl-Delete
+                    EditCase{"ab cd\x01\x1b[3;5~\x1b[3;5~\x19", "ab cd", 5}));
 
 // Alt with a capital letter acts as Alt with the small one, as in readline.
 INSTANTIATE_TEST_SUITE_P(AltWithShift, Keys,

@@ -74,6 +74,10 @@ constexpr KeyBinding bindings[] = {
     {"\033Od", backward_word},
     {"\033\033[C", forward_word},   // Alt-Right
     {"\033\033[D", backward_word},  // Alt-Left
+    // Alt-Right and Alt-Left as xterm sends them, and Ctrl-Delete, as readline binds them.
+    {"\033[1;3C", forward_word},
+    {"\033[1;3D", backward_word},
+    {"\033[3;5~", kill_word},  // Ctrl-Delete
 };
 
 constexpr std::optional<KeyAction> binding(std::string_view keys) {

@@ -28,10 +28,10 @@ enum class KeyAction {
   kill_line,               ///< Ctrl-K
   unix_line_discard,       ///< Ctrl-U
   unix_word_rubout,        ///< Ctrl-W: back to a space
-  backward_word,           ///< Alt-B, Ctrl-Left
-  forward_word,            ///< Alt-F, Ctrl-Right
+  backward_word,           ///< Alt-B, Ctrl-Left, Alt-Left
+  forward_word,            ///< Alt-F, Ctrl-Right, Alt-Right
   backward_kill_word,      ///< Alt-Backspace: back to the start of a word
-  kill_word,               ///< Alt-D
+  kill_word,               ///< Alt-D, Ctrl-Delete
   yank,                    ///< Ctrl-Y: put back what the kills above took
   undo,                    ///< Ctrl-_, Ctrl-X Ctrl-U
   transpose_chars,         ///< Ctrl-T
