@@ -63,6 +63,7 @@ std::vector<std::string> bytes_of(const std::string& name) {
       {"Alt-Backspace", {"\x1b\x7f", "\x1b\x08"}},
       {"Enter", {"\r", "\n"}},  // CR, which the terminal turns into LF, as the editor leaves it
       {"Escape", {"\x1b"}},
+      {"Alt-\\", {"\x1b\\"}},
   };
   if (const auto key = keys.find(name); key != keys.end()) return key->second;
   // Ctrl with a letter or with @ [ \ ] ^ _: the character's code less 64.
@@ -78,8 +79,10 @@ std::vector<std::string> bytes_of(const std::string& name) {
   // Keys one after another, as in "Ctrl-X Ctrl-U".
   if (const auto space = name.find(' '); space != std::string::npos) {
     const auto first = bytes_of(name.substr(0, space));
-    const auto rest = bytes_of(name.substr(space + 1));
-    if (first.size() == 1 && rest.size() == 1) return {first[0] + rest[0]};
+    std::vector<std::string> forms = bytes_of(name.substr(space + 1));
+    if (first.size() != 1) return {};
+    for (std::string& form : forms) form.insert(0, first[0]);
+    return forms;
   }
   return {};
 }
@@ -220,6 +223,13 @@ struct Meaning {
 const std::vector<Meaning> meanings = {
     {"on windows", "", {}, false},
     {"interrupt", "", {}},
+    {"replace", "", {KeyAction::yank_pop}},
+    {"spaces", "around", {KeyAction::delete_horizontal_space}},
+    {"back to the start", "", {KeyAction::backward_kill_line}},
+    {"capitaliz", "", {KeyAction::capitalize_word}},
+    {"into capitals", "", {KeyAction::upcase_word}},
+    {"into small", "", {KeyAction::downcase_word}},
+    {"swap", "word", {KeyAction::transpose_words}},
     {"end", "input", {KeyAction::delete_char_or_eof}},
     {"undo", "", {KeyAction::undo}},
     {"swap", "", {KeyAction::transpose_chars}},

@@ -279,6 +279,126 @@ INSTANTIATE_TEST_SUITE_P(Transpose, Keys,
                                                   "1\x14",
                                                   "1e\xcc\x81", 4}));
 
+// Alt-T swaps the word before the cursor, or the one it is in, with the word after it, and
+// moves after both; at the line's end, the last two words, the spaces after the last with it.
+INSTANTIATE_TEST_SUITE_P(
+    TransposeWords, Keys,
+    testing::Values(EditCase{"12 34\x1bt", "34 12", 5},
+                    EditCase{"12 34 56\x02\x02\x02\x1bt", "12 56 34", 8},
+                    EditCase{"12  345\x02\x02\x02\x02\x1bt", "345  12", 7},
+                    EditCase{"12 34  \x1bt", "34   12", 7}, EditCase{"1.5e3\x1bt", "5e3.1", 5},
+                    EditCase{"12 34\x01\x1bt", "12 34", 0},  // no word before the first
+                    EditCase{"12\x1bt", "12", 2}, EditCase{"\xc3\xa9 1\x1bt", "1 \xc3\xa9", 4}));
+
+// Alt-U, Alt-L and Alt-C change the case of the letters from the cursor to the end of the word,
+// any script's, and move there; a character's first code point changes, its marks stay.
+INSTANTIATE_TEST_SUITE_P(
+    CaseOfWords, Keys,
+    testing::Values(EditCase{"1e5\x01\x1bu", "1E5", 3},
+                    EditCase{"abc def\x01\x1bu\x1bu", "ABC DEF", 7},
+                    EditCase{"ABC\x02\x02\x1bl", "Abc", 3},
+                    EditCase{"aBC dEF\x01\x1b"
+                             "c\x1b"
+                             "c",
+                             "Abc Def", 7},
+                    EditCase{"ab.cd\x01\x1b"
+                             "c\x1b"
+                             "c",
+                             "Ab.Cd", 5},
+                    EditCase{"a1b\x01\x1b"
+                             "c",
+                             "A1b", 3},  // a digit begins a word
+                    EditCase{"  ab\x01\x1bu", "  AB", 4}, EditCase{"ab\x1bu", "ab", 2},
+                    EditCase{"\xc3\xa9"
+                             "a\x01\x1bu",
+                             "\xc3\x89"
+                             "A",
+                             3},
+                    EditCase{"\xc3\x9fx\x01\x1bu", "\xc3\x9fX", 3},  // ß has no capital of its own
+                    EditCase{"\xc4\xb1x\x01\x1bu", "IX",
+                             2},  // the capital of a dotless i is shorter
+                    EditCase{"\xc9\x90\x01\x1bu", "\xe2\xb1\xaf", 3},  // that of ɐ longer
+                    EditCase{"e\xcc\x81x\x01\x1b"
+                             "c",
+                             "E\xcc\x81x", 4},
+                    EditCase{"ab\xff"
+                             "cd\x01\x1b"
+                             "c\x1b"
+                             "c",
+                             "Ab\xff"
+                             "Cd",
+                             5},  // a byte that begins no character parts words
+                    EditCase{"ab\x01\x1bU", "AB", 2}));  // with Shift
+
+// Alt-\ deletes the spaces on both sides of the cursor; Ctrl-X Backspace kills back to the
+// line's start, for Ctrl-Y.
+INSTANTIATE_TEST_SUITE_P(
+    DeleteSpacesAndBackToTheStart, Keys,
+    testing::Values(EditCase{"1     2\x02\x1b\\", "12", 1}, EditCase{"1  \x1b\\", "1", 1},
+                    EditCase{"  1\x01\x1b\\", "1", 0}, EditCase{"12\x02\x1b\\", "12", 1},
+                    EditCase{"12 34\x02\x18\x7f", "4", 0}, EditCase{"12 34\x02\x18\x08", "4", 0},
+                    EditCase{"12 34\x02\x18\x7f\x19", "12 34", 4},
+                    EditCase{"12 34\x02\x0b\x18\x7f\x19", "12 34", 5},  // a run with Ctrl-K
+                    EditCase{"12\x01\x18\x7f", "12", 0}));
+
+// The kill ring: Ctrl-Y puts back its newest piece, and Alt-Y right after it the piece before,
+// round the ring of ten, which Ctrl-Y then puts back again until the next kill.
+INSTANTIATE_TEST_SUITE_P(
+    KillRing, Keys,
+    testing::Values(EditCase{"1\x17"
+                             "2\x17\x19\x1by",
+                             "1", 1},
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "3\x17\x19\x1by\x1by\x1by\x1by",
+                             "2", 1},
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1by \x19",
+                             "1 1", 3},
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1by3\x17 \x19",
+                             " 13", 3},  // a kill makes the newest piece the one put back
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "4\x1by",
+                             "4", 1},  // no yank before
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1b[D\x1by",
+                             "2", 0},  // a key between
+                    EditCase{"1\x17\x1by", "", 0},
+                    EditCase{"\x1by\x19\x1by", "", 0},               // nothing killed
+                    EditCase{"1\x17\x19\x1by\x1by", "1", 1},         // a ring of one
+                    EditCase{"12 34\x17\x17\x19\x1by", "12 34", 5},  // a run is one piece
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "3\x17"
+                             "4\x17"
+                             "5\x17"
+                             "6\x17"
+                             "7\x17"
+                             "8\x17"
+                             "9\x17"
+                             "a\x17"
+                             "b\x17\x19\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by",
+                             "2", 1},
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "3\x17"
+                             "4\x17"
+                             "5\x17"
+                             "6\x17"
+                             "7\x17"
+                             "8\x17"
+                             "9\x17"
+                             "a\x17"
+                             "b\x17\x19\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by",
+                             "b", 1},  // the oldest of eleven is gone
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1by\x1f",
+                             "", 0},  // undo takes out what Alt-Y put back
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1by\x1f\x1f",
+                             "2", 1}));  // then puts back what it replaced
 // What other terminals send for their keys, taken whole.
 INSTANTIATE_TEST_SUITE_P(
     IgnoreOtherTerminalsKeys, Keys,
