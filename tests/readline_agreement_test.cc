@@ -781,6 +781,12 @@ INSTANTIATE_TEST_SUITE_P(
             "KillsBackToTheStart",
             {},
             {"12 34", "Left", "Ctrl-X Backspace", "Ctrl-Y", "Home", "Ctrl-X Backspace", "Ctrl-Y"}},
+        // Undo where readline puts the cursor where the calculator does: after the words swapped
+        // at the end, the spaces deleted and the kill back to the start.
+        Picked{"UndoesSwappedWords", {}, {"12 34", "Alt-T", "Ctrl-_", "9"}},
+        Picked{"UndoesDeletedSpaces", {}, {"1     2", "Left", "Alt-\\", "Ctrl-_", "9"}},
+        Picked{
+            "UndoesAKillBackToTheStart", {}, {"12 34", "Left", "Ctrl-X Backspace", "Ctrl-_", "9"}},
         Picked{"EscapeThenAKeyIsAltAgain",
                {},
                {"ab cd  ef", "Escape", "t", "Home", "Escape", "u", "Escape", "c", "Escape", "l",
@@ -897,6 +903,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Ctrl-Y"},
         // After an undo the cursor stands where it stood before the change.
         OwnRule{{"CursorAfterUndo", {}, {"12", "Ctrl-T", "Ctrl-_"}}, "Ctrl-_"},
+        OwnRule{{"CursorAfterUndoOfACaseChange", {}, {"ab", "Home", "Alt-U", "Ctrl-_"}}, "Ctrl-_"},
         // Characters typed one after another are one undo, and nothing else joins them.
         OwnRule{{"WhatOneUndoTakesOut", {}, {"2", "Ctrl-D", "3", "Ctrl-_"}}, "Ctrl-_"},
         OwnRule{{"ALongTypingRun", {}, {"123456789012345678901", "Ctrl-_"}}, "Ctrl-_"},
