@@ -699,6 +699,25 @@ TEST(LineEditor, ALineHoldsAtMost4095Bytes) {
   EXPECT_EQ(line.substr(line.size() - 3), "7\xc3\xa9");
 }
 
+// A capital of more bytes, or a piece of the kill ring, that would make the line longer than it
+// may be changes nothing.
+TEST(LineEditor, ACaseChangeOrAltYStaysWithinTheLongestLine) {
+  const std::string turned_a = "\xc9\x90";  // U+0250, whose capital has three bytes
+  const std::string full(LineEditor::max_line_bytes - 2, '7');
+  EditorOnScreen terminal;
+  terminal.type(full + turned_a + "\x02\x1bu");
+  EXPECT_EQ(terminal.editor().line(), full + turned_a);
+  EXPECT_EQ(terminal.editor().cursor(), full.size());
+  terminal.type("\x7f\x1bu");  // one byte freed: the capital fits
+  EXPECT_EQ(terminal.editor().line(), full.substr(1) + "\xe2\xb1\xaf");
+
+  EditorOnScreen ring;
+  ring.type("12\x17" + std::string(LineEditor::max_line_bytes - 3, '7') + "\x17" + "9\x17");
+  // Alt-Y after Ctrl-Y: the piece before, of 4092 bytes, does not fit in place of 9.
+  ring.type(std::string(LineEditor::max_line_bytes - 2, '5') + "\x19\x1by");
+  EXPECT_EQ(ring.editor().line(), std::string(LineEditor::max_line_bytes - 2, '5') + "9");
+}
+
 TEST(LineEditor, TypingAtTheEndWritesWhatATerminalWouldEcho) {
   LineEditor editor;
   editor.start_line(80);
