@@ -361,8 +361,8 @@ void LineEditor::transpose_words() {
 // one it is in, and puts the cursor there. A character's first code point changes, and the
 // marks that combine with it stay. Capitalized, a word's first letter or digit is a capital and
 // the rest small, a word starting anew after each character that is neither, as in readline.
-// The line keeps what it takes even where a letter's other case is longer (ɐ becomes Ɐ, of
-// three bytes), and no longer than that.
+// A letter's other case may take more bytes (ɐ's capital Ɐ takes three): a change that would
+// make the line longer than it may be is not made.
 void LineEditor::change_case(KeyAction action) {
   const std::string& text = line();
   const std::size_t end = word_end_after(text, cursor_);
