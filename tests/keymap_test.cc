@@ -56,12 +56,14 @@ std::vector<std::string> bytes_of(const std::string& name) {
       {"Delete", {"\x1b[3~", "\x1b[P"}},
       {"Ctrl-Left", {"\x1b[1;5D", "\x1b[5D", "\x1bOd"}},
       {"Ctrl-Right", {"\x1b[1;5C", "\x1b[5C", "\x1bOc"}},
-      {"Alt-Left", {"\x1b\x1b[D"}},
-      {"Alt-Right", {"\x1b\x1b[C"}},
+      {"Alt-Left", {"\x1b\x1b[D", "\x1b[1;3D"}},
+      {"Alt-Right", {"\x1b\x1b[C", "\x1b[1;3C"}},
+      {"Ctrl-Delete", {"\x1b[3;5~"}},
       {"Backspace", {"\x7f", "\x08"}},  // DEL, or Ctrl-H on terminals whose erase key that is
       {"Alt-Backspace", {"\x1b\x7f", "\x1b\x08"}},
       {"Enter", {"\r", "\n"}},  // CR, which the terminal turns into LF, as the editor leaves it
       {"Escape", {"\x1b"}},
+      {"Alt-\\", {"\x1b\\"}},
   };
   if (const auto key = keys.find(name); key != keys.end()) return key->second;
   // Ctrl with a letter or with @ [ \ ] ^ _: the character's code less 64.
@@ -77,8 +79,10 @@ std::vector<std::string> bytes_of(const std::string& name) {
   // Keys one after another, as in "Ctrl-X Ctrl-U".
   if (const auto space = name.find(' '); space != std::string::npos) {
     const auto first = bytes_of(name.substr(0, space));
-    const auto rest = bytes_of(name.substr(space + 1));
-    if (first.size() == 1 && rest.size() == 1) return {first[0] + rest[0]};
+    std::vector<std::string> forms = bytes_of(name.substr(space + 1));
+    if (first.size() != 1) return {};
+    for (std::string& form : forms) form.insert(0, first[0]);
+    return forms;
   }
   return {};
 }
@@ -219,6 +223,13 @@ struct Meaning {
 const std::vector<Meaning> meanings = {
     {"on windows", "", {}, false},
     {"interrupt", "", {}},
+    {"replace", "", {KeyAction::yank_pop}},
+    {"spaces", "around", {KeyAction::delete_horizontal_space}},
+    {"back to the start", "", {KeyAction::backward_kill_line}},
+    {"capitaliz", "", {KeyAction::capitalize_word}},
+    {"into capitals", "", {KeyAction::upcase_word}},
+    {"into small", "", {KeyAction::downcase_word}},
+    {"swap", "word", {KeyAction::transpose_words}},
     {"end", "input", {KeyAction::delete_char_or_eof}},
     {"undo", "", {KeyAction::undo}},
     {"swap", "", {KeyAction::transpose_chars}},
@@ -348,15 +359,11 @@ TEST(Keymap, NamesEachBoundKeyInTheDocs) {
   std::vector<std::string> names = {"Left",          "Right",    "Up",        "Down",
                                     "Home",          "End",      "Delete",    "Ctrl-Left",
                                     "Ctrl-Right",    "Alt-Left", "Alt-Right", "Backspace",
-                                    "Alt-Backspace", "Enter",    "Escape"};
+                                    "Alt-Backspace", "Enter",    "Escape",    "Ctrl-Delete"};
   for (char c = '@'; c <= '_'; ++c) names.push_back(std::string("Ctrl-") + c);
   for (char c = 'A'; c <= 'Z'; ++c) names.push_back(std::string("Alt-") + c);
   for (const std::string& name : names) {
     if (!names_in_text(text, name)) continue;
-    for (const std::string& keys : bytes_of(name)) named.insert(keys);
-  }
-  // The docs name Alt-Left and Alt-Right only as Escape, then Left or Right.
-  for (const std::string name : {"Alt-Left", "Alt-Right"}) {
     for (const std::string& keys : bytes_of(name)) named.insert(keys);
   }
   for (const calc::KeyBinding& row : calc::keymap()) {

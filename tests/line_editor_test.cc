@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"a\x1b[12345678Cb", "ab", 2},  // parameters beyond those kept
                     EditCase{"a\x1b[ @b", "ab", 2},         // an intermediate byte
                     EditCase{"a\x1bxb", "ab", 2},           // Alt-x
-                    EditCase{"a\x1b[1;3Db", "ab", 2},       // Alt-Left as xterm sends it
+                    EditCase{"a\x1b[1;3Ab", "ab", 2},       // Alt-Up
                     EditCase{"ab\x0f\x11\x16\x00\x1d\x1e", "ab", 2},
                     // A key that comes with an Escape is Alt with it.
                     EditCase{"ab\x1b\x02", "ab", 2}, EditCase{"a\x1b\rb", "ab", 2},  // Alt-Enter
@@ -184,8 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"ab cd\x1b[5D", "ab cd", 3}, EditCase{"ab cd\x01\x1b[5C", "ab cd", 2},
                     EditCase{"ab cd\x1bOd", "ab cd", 3},  // rxvt's
                     EditCase{"ab cd\x01\x1bOc", "ab cd", 2},
-                    EditCase{"ab cd\x1b\x1b[D", "ab cd", 3},        // Alt-Left
-                    EditCase{"ab cd\x01\x1b\x1b[C", "ab cd", 2}));  // Alt-Right
+                    EditCase{"ab cd\x1b\x1b[D", "ab cd", 3},      // Alt-Left
+                    EditCase{"ab cd\x01\x1b\x1b[C", "ab cd", 2},  // Alt-Right
+                    EditCase{"ab cd\x1b[1;3D", "ab cd", 3},       // as xterm sends them
+                    EditCase{"ab cd\x01\x1b[1;3C", "ab cd", 2}, EditCase{"a\x1b[1;3Db", "ba", 1}));
 
 INSTANTIATE_TEST_SUITE_P(
     DeleteByWord, Keys,
@@ -206,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"ab cd  \x1b\x7f", "ab ", 3},
                     EditCase{"ab.cd\x1b\x7f", "ab.", 3},  // where Ctrl-W takes all
                     EditCase{"ab.cd\x17", "", 0}, EditCase{"ab cd\x1b\x08", "ab ", 3},
-                    EditCase{"ab\x01\x1b\x7f", "ab", 0}));
+                    EditCase{"ab\x01\x1b\x7f", "ab", 0},
+                    EditCase{"ab cd\x01\x1b[3;5~", " cd", 0},  // Ctrl-Delete
+                    EditCase{"ab cd\x01\x1b[3;5~\x1b[3;5~\x19", "ab cd", 5}));
 
 // Alt with a capital letter acts as Alt with the small one, as in readline.
 INSTANTIATE_TEST_SUITE_P(AltWithShift, Keys,
@@ -275,6 +279,126 @@ INSTANTIATE_TEST_SUITE_P(Transpose, Keys,
                                                   "1\x14",
                                                   "1e\xcc\x81", 4}));
 
+// Alt-T swaps the word before the cursor, or the one it is in, with the word after it, and
+// moves after both; at the line's end, the last two words, the spaces after the last with it.
+INSTANTIATE_TEST_SUITE_P(
+    TransposeWords, Keys,
+    testing::Values(EditCase{"12 34\x1bt", "34 12", 5},
+                    EditCase{"12 34 56\x02\x02\x02\x1bt", "12 56 34", 8},
+                    EditCase{"12  345\x02\x02\x02\x02\x1bt", "345  12", 7},
+                    EditCase{"12 34  \x1bt", "34   12", 7}, EditCase{"1.5e3\x1bt", "5e3.1", 5},
+                    EditCase{"12 34\x01\x1bt", "12 34", 0},  // no word before the first
+                    EditCase{"12\x1bt", "12", 2}, EditCase{"\xc3\xa9 1\x1bt", "1 \xc3\xa9", 4}));
+
+// Alt-U, Alt-L and Alt-C change the case of the letters from the cursor to the end of the word,
+// any script's, and move there; a character's first code point changes, its marks stay.
+INSTANTIATE_TEST_SUITE_P(
+    CaseOfWords, Keys,
+    testing::Values(EditCase{"1e5\x01\x1bu", "1E5", 3},
+                    EditCase{"abc def\x01\x1bu\x1bu", "ABC DEF", 7},
+                    EditCase{"ABC\x02\x02\x1bl", "Abc", 3},
+                    EditCase{"aBC dEF\x01\x1b"
+                             "c\x1b"
+                             "c",
+                             "Abc Def", 7},
+                    EditCase{"ab.cd\x01\x1b"
+                             "c\x1b"
+                             "c",
+                             "Ab.Cd", 5},
+                    EditCase{"a1b\x01\x1b"
+                             "c",
+                             "A1b", 3},  // a digit begins a word
+                    EditCase{"  ab\x01\x1bu", "  AB", 4}, EditCase{"ab\x1bu", "ab", 2},
+                    EditCase{"\xc3\xa9"
+                             "a\x01\x1bu",
+                             "\xc3\x89"
+                             "A",
+                             3},
+                    EditCase{"\xc3\x9fx\x01\x1bu", "\xc3\x9fX", 3},  // ß has no capital of its own
+                    EditCase{"\xc4\xb1x\x01\x1bu", "IX",
+                             2},  // the capital of a dotless i is shorter
+                    EditCase{"\xc9\x90\x01\x1bu", "\xe2\xb1\xaf", 3},  // that of ɐ longer
+                    EditCase{"e\xcc\x81x\x01\x1b"
+                             "c",
+                             "E\xcc\x81x", 4},
+                    EditCase{"ab\xff"
+                             "cd\x01\x1b"
+                             "c\x1b"
+                             "c",
+                             "Ab\xff"
+                             "Cd",
+                             5},  // a byte that begins no character parts words
+                    EditCase{"ab\x01\x1bU", "AB", 2}));  // with Shift
+
+// Alt-\ deletes the spaces on both sides of the cursor; Ctrl-X Backspace kills back to the
+// line's start, for Ctrl-Y.
+INSTANTIATE_TEST_SUITE_P(
+    DeleteSpacesAndBackToTheStart, Keys,
+    testing::Values(EditCase{"1     2\x02\x1b\\", "12", 1}, EditCase{"1  \x1b\\", "1", 1},
+                    EditCase{"  1\x01\x1b\\", "1", 0}, EditCase{"12\x02\x1b\\", "12", 1},
+                    EditCase{"12 34\x02\x18\x7f", "4", 0}, EditCase{"12 34\x02\x18\x08", "4", 0},
+                    EditCase{"12 34\x02\x18\x7f\x19", "12 34", 4},
+                    EditCase{"12 34\x02\x0b\x18\x7f\x19", "12 34", 5},  // a run with Ctrl-K
+                    EditCase{"12\x01\x18\x7f", "12", 0}));
+
+// The kill ring: Ctrl-Y puts back its newest piece, and Alt-Y right after it the piece before,
+// round the ring of ten, which Ctrl-Y then puts back again until the next kill.
+INSTANTIATE_TEST_SUITE_P(
+    KillRing, Keys,
+    testing::Values(EditCase{"1\x17"
+                             "2\x17\x19\x1by",
+                             "1", 1},
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "3\x17\x19\x1by\x1by\x1by\x1by",
+                             "2", 1},
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1by \x19",
+                             "1 1", 3},
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1by3\x17 \x19",
+                             " 13", 3},  // a kill makes the newest piece the one put back
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "4\x1by",
+                             "4", 1},  // no yank before
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1b[D\x1by",
+                             "2", 0},  // a key between
+                    EditCase{"1\x17\x1by", "", 0},
+                    EditCase{"\x1by\x19\x1by", "", 0},               // nothing killed
+                    EditCase{"1\x17\x19\x1by\x1by", "1", 1},         // a ring of one
+                    EditCase{"12 34\x17\x17\x19\x1by", "12 34", 5},  // a run is one piece
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "3\x17"
+                             "4\x17"
+                             "5\x17"
+                             "6\x17"
+                             "7\x17"
+                             "8\x17"
+                             "9\x17"
+                             "a\x17"
+                             "b\x17\x19\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by",
+                             "2", 1},
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "3\x17"
+                             "4\x17"
+                             "5\x17"
+                             "6\x17"
+                             "7\x17"
+                             "8\x17"
+                             "9\x17"
+                             "a\x17"
+                             "b\x17\x19\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by\x1by",
+                             "b", 1},  // the oldest of eleven is gone
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1by\x1f",
+                             "", 0},  // undo takes out what Alt-Y put back
+                    EditCase{"1\x17"
+                             "2\x17\x19\x1by\x1f\x1f",
+                             "2", 1}));  // then puts back what it replaced
 // What other terminals send for their keys, taken whole.
 INSTANTIATE_TEST_SUITE_P(
     IgnoreOtherTerminalsKeys, Keys,
@@ -573,6 +697,25 @@ TEST(LineEditor, ALineHoldsAtMost4095Bytes) {
   EXPECT_EQ(terminal.type("\x7f\xc3\xa9\r"), LineState::ended);
   EXPECT_EQ(line.size(), LineEditor::max_line_bytes);
   EXPECT_EQ(line.substr(line.size() - 3), "7\xc3\xa9");
+}
+
+// A capital of more bytes, or a piece of the kill ring, that would make the line longer than it
+// may be changes nothing.
+TEST(LineEditor, ACaseChangeOrAltYStaysWithinTheLongestLine) {
+  const std::string turned_a = "\xc9\x90";  // U+0250, whose capital has three bytes
+  const std::string full(LineEditor::max_line_bytes - 2, '7');
+  EditorOnScreen terminal;
+  terminal.type(full + turned_a + "\x02\x1bu");
+  EXPECT_EQ(terminal.editor().line(), full + turned_a);
+  EXPECT_EQ(terminal.editor().cursor(), full.size());
+  terminal.type("\x7f\x1bu");  // one byte freed: the capital fits
+  EXPECT_EQ(terminal.editor().line(), full.substr(1) + "\xe2\xb1\xaf");
+
+  EditorOnScreen ring;
+  ring.type("12\x17" + std::string(LineEditor::max_line_bytes - 3, '7') + "\x17" + "9\x17");
+  // Alt-Y after Ctrl-Y: the piece before, of 4092 bytes, does not fit in place of 9.
+  ring.type(std::string(LineEditor::max_line_bytes - 2, '5') + "\x19\x1by");
+  EXPECT_EQ(ring.editor().line(), std::string(LineEditor::max_line_bytes - 2, '5') + "9");
 }
 
 TEST(LineEditor, TypingAtTheEndWritesWhatATerminalWouldEcho) {

@@ -266,6 +266,7 @@ enum class Family {
   kill,
   yank,
   transpose,
+  letter_case,
   clear,
   undo,
   history,
@@ -291,6 +292,8 @@ constexpr std::array keys = {
     Key{"rxvt Ctrl-Right", "\x1b[5C", Family::move},
     Key{"Alt-Left", "\x1b\x1b[D", Family::move},
     Key{"Alt-Right", "\x1b\x1b[C", Family::move},
+    Key{"xterm Alt-Left", "\x1b[1;3D", Family::move},
+    Key{"xterm Alt-Right", "\x1b[1;3C", Family::move},
     Key{"Alt-B",
         "\x1b"
         "b",
@@ -329,10 +332,21 @@ constexpr std::array keys = {
         "\x1b"
         "D",
         Family::kill},
+    Key{"Ctrl-Delete", "\x1b[3;5~", Family::kill},
     Key{"Ctrl-U", "\x15", Family::kill},
     Key{"Ctrl-K", "\x0b", Family::kill},
+    Key{"Ctrl-X Backspace", "\x18\x7f", Family::kill},
     Key{"Ctrl-Y", "\x19", Family::yank},
+    Key{"Alt-Y", "\x1by", Family::yank},
     Key{"Ctrl-T", "\x14", Family::transpose},
+    Key{"Alt-T", "\x1bt", Family::transpose},
+    Key{"Alt-U", "\x1bu", Family::letter_case},
+    Key{"Alt-L", "\x1bl", Family::letter_case},
+    Key{"Alt-C",
+        "\x1b"
+        "c",
+        Family::letter_case},
+    Key{"Alt-\\", "\x1b\\", Family::deletion},
     Key{"Ctrl-L", "\x0c", Family::clear},
     Key{"Ctrl-_", "\x1f", Family::undo},
     Key{"Ctrl-X Ctrl-U", "\x18\x15", Family::undo},
@@ -617,6 +631,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Alt-F",           "Alt-F",     "Alt-F",     "Alt-F",
                                    "Alt-F",           "Home",      "Alt-F",     "rxvt Ctrl-Left",
                                    "rxvt Ctrl-Right", "Alt-Left",  "Alt-Right", "Alt-Right"}},
+        Picked{"WordAtATimeOnXtermsAltArrows",
+               {},
+               {"1.5", "xterm Alt-Left", "2", "End", "xterm Alt-Left", "xterm Alt-Left", "Home",
+                "xterm Alt-Right", "xterm Alt-Right", "9"}},
         Picked{"StartAndEnd", {}, {"123",  "Home",        "4",  "End",     "5", "Ctrl-A",
                                    "6",    "Ctrl-E",      "7",  "vt Home", "8", "keypad End",
                                    "9",    "keypad Home", "0",  "vt End",  ".", "Home",
@@ -634,6 +652,10 @@ INSTANTIATE_TEST_SUITE_P(
                            {"1.5e+3 22  7", "Home", "Alt-D", "Alt-D", "Right", "Alt-D", "End",
                             "Alt-Backspace", "Alt-Backspace", "Alt-Backspace"}},
                     Picked{"AWordsLastDigit", {}, {"5 291", "Alt-Backspace", "Ctrl-Y"}},
+                    Picked{"CtrlDeleteAWordAfter",
+                           {},
+                           {"12 34", "Home", "Ctrl-Delete", "End", "Ctrl-Delete", "Home",
+                            "Ctrl-Delete", "Ctrl-Y"}},
                     Picked{"BackToASpace",
                            {},
                            {"1 22  333 ", "Ctrl-W", "Ctrl-W", "Left", "Ctrl-W", "Ctrl-Y", "Ctrl-W",
@@ -685,6 +707,90 @@ INSTANTIATE_TEST_SUITE_P(
                {"12 34", "Ctrl-W", "Home", "Alt-Backspace", "End", "Ctrl-Y"}},
         Picked{"ControlKDeletingNothing", {}, {"12 34", "Ctrl-W", "End", "Ctrl-K", "Ctrl-Y"}},
         Picked{"AltDDeletingNothing", {}, {"12 34", "Ctrl-W", "End", "Alt-D", "Ctrl-Y"}}));
+
+// The kill ring: Alt-Y right after Ctrl-Y puts back the piece before, round the ring of ten,
+// and Ctrl-Y then puts back that piece; each kill puts its text on the ring.
+const std::vector<std::string_view> eleven_kills_then_ten_alt_y = {
+    "1",      "Ctrl-W", "2",      "Ctrl-W", "3",      "Ctrl-W", "4",      "Ctrl-W", "5",
+    "Ctrl-W", "6",      "Ctrl-W", "7",      "Ctrl-W", "8",      "Ctrl-W", "9",      "Ctrl-W",
+    "a",      "Ctrl-W", "b",      "Ctrl-W", "Ctrl-Y", "Alt-Y",  "Alt-Y",  "Alt-Y",  "Alt-Y",
+    "Alt-Y",  "Alt-Y",  "Alt-Y",  "Alt-Y",  "Alt-Y",  "Alt-Y"};
+
+INSTANTIATE_TEST_SUITE_P(
+    KillRing, BesideReadlinePicked,
+    testing::Values(
+        Picked{"AltYRoundTheRing",
+               {},
+               {"1", "Ctrl-W", "2", "Ctrl-W", "3", "Ctrl-W", "Ctrl-Y", "Alt-Y", "Alt-Y", "Alt-Y",
+                "Alt-Y"}},
+        Picked{"ControlYAfterAltY",
+               {},
+               {"1", "Ctrl-W", "2", "Ctrl-W", "Ctrl-Y", "Alt-Y", " ", "Ctrl-Y", "Alt-Y", "3",
+                "Ctrl-W", " ", "Ctrl-Y"}},
+        Picked{"AltYWithoutAYank",
+               {},
+               {"1", "Ctrl-W", "2", "Ctrl-W", "4", "Alt-Y", "Ctrl-Y", "Left", "Alt-Y", "Alt-Y"}},
+        Picked{"AltYWithNothingKilled", {}, {"1", "Alt-Y", "Ctrl-Y", "Alt-Y"}},
+        Picked{"EachKillOnTheRing",
+               {},
+               {"11 22 33 44 55", "Ctrl-W", "Left", "Alt-Backspace", "Home", "Alt-D", "End",
+                "Ctrl-X Backspace", "Ctrl-Y", "Alt-Y", "Alt-Y", "Alt-Y", "Alt-Y", "Alt-Y"}},
+        Picked{"OtherKillsOnTheRing",
+               {},
+               {"11 22 33", "Ctrl-K", "Home", "Ctrl-Delete", "Right", "Ctrl-U", "Right", "Ctrl-K",
+                "Ctrl-Y", "Alt-Y", "Alt-Y", "Alt-Y", "Alt-Y"}},
+        Picked{"ARingOfTen", {}, eleven_kills_then_ten_alt_y},
+        // Alt-Y is two changes, as in readline: one undo takes out what it put back, the next
+        // puts back what it replaced.
+        Picked{"UndoAfterAltY",
+               {},
+               {"1", "Ctrl-W", "2", "Ctrl-W", "Ctrl-Y", "Alt-Y", "Ctrl-_", "Ctrl-_"}}));
+
+// Words swapped and their case changed, spaces deleted, and a kill back to the line's start.
+constexpr std::string_view sharp_s = "\xc3\x9f";      // U+00DF
+constexpr std::string_view dotless_i = "\xc4\xb1";    // U+0131
+constexpr std::string_view turned_a = "\xc9\x90";     // U+0250, whose capital has three bytes
+constexpr std::string_view y_diaeresis = "\xc3\xbf";  // U+00FF
+
+INSTANTIATE_TEST_SUITE_P(
+    WordsAndSpaces, BesideReadlinePicked,
+    testing::Values(
+        Picked{"SwapsWords", {}, {"12 34", "Alt-T", "5", "Alt-T"}},
+        Picked{"SwapsWordsInside",
+               {},
+               {"12 34 56", "Left", "Left", "Left", "Alt-T", "Home", "Right", "Alt-T"}},
+        Picked{"SwapsWordsWithSpacesAfter", {}, {"12 34  ", "Alt-T", "9"}},
+        Picked{"SwapsNoWordAtTheStart", {}, {" 12 34", "Home", "Alt-T", "9"}},
+        Picked{"SwapsNothingWithOneWord", {}, {"1.5", "Home", "Alt-T", "End", "Alt-T", "9"}},
+        Picked{"UpcasesAWord", {}, {"1e5", "Home", "Alt-U", "9"}},
+        Picked{"CasesOfWords",
+               {},
+               {"abc dEF gh.ij", "Home", "Alt-U", "Alt-L", "Home", "Alt-C", "Alt-C", "Alt-C",
+                "Alt-C", "Home", "Right", "Alt-U", "Alt-U"}},
+        Picked{"CapitalizesWithADigitFirst", {}, {"1ab 2CD", "Home", "Alt-C", "Alt-C"}},
+        Picked{"CasesBeyondASCII", {}, {e_acute,  "a ",    sharp_s,     "x ",   dotless_i, "y ",
+                                        turned_a, " ",     y_diaeresis, "Home", "Alt-U",   "Alt-U",
+                                        "Alt-U",  "Alt-U", "Alt-U",     "9",    "Home",    "Alt-L",
+                                        "Alt-L",  "Alt-C", "Alt-C",     "Alt-C"}},
+        Picked{"CapitalizesALetterWithAMark", {}, {"e", combining_acute, "x", "Home", "Alt-C"}},
+        Picked{"CasesNothingAtTheEnd", {}, {"ab ", "Alt-U", "Alt-C", "9"}},
+        Picked{"DeletesSpacesAround",
+               {},
+               {"1     2", "Left", "Alt-\\", "3", "End", "  ", "Alt-\\", "Home", "Alt-\\"}},
+        Picked{
+            "KillsBackToTheStart",
+            {},
+            {"12 34", "Left", "Ctrl-X Backspace", "Ctrl-Y", "Home", "Ctrl-X Backspace", "Ctrl-Y"}},
+        // Undo where readline puts the cursor where the calculator does: after the words swapped
+        // at the end, the spaces deleted and the kill back to the start.
+        Picked{"UndoesSwappedWords", {}, {"12 34", "Alt-T", "Ctrl-_", "9"}},
+        Picked{"UndoesDeletedSpaces", {}, {"1     2", "Left", "Alt-\\", "Ctrl-_", "9"}},
+        Picked{
+            "UndoesAKillBackToTheStart", {}, {"12 34", "Left", "Ctrl-X Backspace", "Ctrl-_", "9"}},
+        Picked{"EscapeThenAKeyIsAltAgain",
+               {},
+               {"ab cd  ef", "Escape", "t", "Home", "Escape", "u", "Escape", "c", "Escape", "l",
+                "Escape", "\\", "End", "Ctrl-W", "Left", "Ctrl-W", "Ctrl-Y", "Escape", "y"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Others, BesideReadlinePicked,
@@ -797,6 +903,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Ctrl-Y"},
         // After an undo the cursor stands where it stood before the change.
         OwnRule{{"CursorAfterUndo", {}, {"12", "Ctrl-T", "Ctrl-_"}}, "Ctrl-_"},
+        OwnRule{{"CursorAfterUndoOfACaseChange", {}, {"ab", "Home", "Alt-U", "Ctrl-_"}}, "Ctrl-_"},
         // Characters typed one after another are one undo, and nothing else joins them.
         OwnRule{{"WhatOneUndoTakesOut", {}, {"2", "Ctrl-D", "3", "Ctrl-_"}}, "Ctrl-_"},
         OwnRule{{"ALongTypingRun", {}, {"123456789012345678901", "Ctrl-_"}}, "Ctrl-_"},

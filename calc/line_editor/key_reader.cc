@@ -34,6 +34,8 @@ constexpr KeyBinding bindings[] = {
     {"\x15", unix_line_discard},       // Ctrl-U
     {"\x17", unix_word_rubout},        // Ctrl-W
     {"\x18\x15", undo},                // Ctrl-X Ctrl-U
+    {"\x18\x7f", backward_kill_line},  // Ctrl-X Backspace
+    {"\x18\x08", backward_kill_line},  // Ctrl-X Ctrl-H, where Backspace sends Ctrl-H
     {"\x19", yank},                    // Ctrl-Y
     {"\x1f", undo},                    // Ctrl-_
     {"\x7f", backward_delete_char},    // Backspace
@@ -45,6 +47,13 @@ constexpr KeyBinding bindings[] = {
     {"\033d", kill_word},              // Alt-D
     {"\033\x7f", backward_kill_word},  // Alt-Backspace
     {"\033\x08", backward_kill_word},  // Alt-Ctrl-H, Alt-Backspace where Backspace sends Ctrl-H
+    // Words swapped and their case changed, spaces deleted, and the kill ring walked.
+    {"\033t", transpose_words},           // Alt-T
+    {"\033u", upcase_word},               // Alt-U
+    {"\033l", downcase_word},             // Alt-L
+    {"\033c", capitalize_word},           // Alt-C
+    {"\033\\", delete_horizontal_space},  // Alt-\ (backslash)
+    {"\033y", yank_pop},                  // Alt-Y
     // The cursor keys, after ESC [ and, in the keypad's application mode, after ESC O.
     {"\033[A", previous_history},  // Up
     {"\033OA", previous_history},
@@ -74,6 +83,10 @@ constexpr KeyBinding bindings[] = {
     {"\033Od", backward_word},
     {"\033\033[C", forward_word},   // Alt-Right
     {"\033\033[D", backward_word},  // Alt-Left
+    // Alt-Right and Alt-Left as xterm sends them, and Ctrl-Delete, as readline binds them.
+    {"\033[1;3C", forward_word},
+    {"\033[1;3D", backward_word},
+    {"\033[3;5~", kill_word},  // Ctrl-Delete
 };
 
 constexpr std::optional<KeyAction> binding(std::string_view keys) {

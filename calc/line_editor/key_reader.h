@@ -28,11 +28,11 @@ enum class KeyAction {
   kill_line,               ///< Ctrl-K
   unix_line_discard,       ///< Ctrl-U
   unix_word_rubout,        ///< Ctrl-W: back to a space
-  backward_word,           ///< Alt-B, Ctrl-Left
-  forward_word,            ///< Alt-F, Ctrl-Right
+  backward_word,           ///< Alt-B, Ctrl-Left, Alt-Left
+  forward_word,            ///< Alt-F, Ctrl-Right, Alt-Right
   backward_kill_word,      ///< Alt-Backspace: back to the start of a word
-  kill_word,               ///< Alt-D
-  yank,                    ///< Ctrl-Y: put back what the kills above took
+  kill_word,               ///< Alt-D, Ctrl-Delete
+  yank,                    ///< Ctrl-Y: put back a piece of the kill ring
   undo,                    ///< Ctrl-_, Ctrl-X Ctrl-U
   transpose_chars,         ///< Ctrl-T
   reverse_search_history,  ///< Ctrl-R
@@ -40,6 +40,15 @@ enum class KeyAction {
   clear_screen,            ///< Ctrl-L
   prefix_meta,             ///< Escape pressed alone, known by the pause after it: the key after
                            ///< it is that key with Alt, and it ends a search
+  // Words swapped and their case changed, spaces deleted, a kill back to the line's start, and
+  // the kill ring walked.
+  transpose_words,          ///< Alt-T
+  upcase_word,              ///< Alt-U
+  downcase_word,            ///< Alt-L
+  capitalize_word,          ///< Alt-C
+  delete_horizontal_space,  ///< Alt-\ (backslash)
+  backward_kill_line,       ///< Ctrl-X Backspace
+  yank_pop,                 ///< Alt-Y: right after a yank, the piece of the kill ring before
 };
 
 /// A row of the keymap: a key's bytes as a terminal sends them, and the editing function it is

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "calc/line_editor/letter_case.h"
 #include "calc/line_editor/text_columns.h"
 
 namespace calc {
@@ -21,6 +22,7 @@ bool is_kill(KeyAction action) {
     case KeyAction::unix_word_rubout:
     case KeyAction::backward_kill_word:
     case KeyAction::kill_word:
+    case KeyAction::backward_kill_line:
       return true;
     default:
       return false;
@@ -87,6 +89,7 @@ LineState LineEditor::act_on_keys() {
     if (!key) break;
     action_ = key->action;
     if (!is_kill(action_)) killing_ = false;
+    after_yank_ = std::exchange(yanked_, false);
     if (searching_) {
       act_in_search(*key);
     } else {
@@ -158,7 +161,7 @@ void LineEditor::act(const Key& key) {
       kill(cursor_, word_end_after(text, cursor_));
       return;
     case KeyAction::yank:
-      insert(killed_);
+      yank();
       return;
     case KeyAction::undo:
       undo();
@@ -175,6 +178,23 @@ void LineEditor::act(const Key& key) {
       return;
     case KeyAction::clear_screen:
       clear_screen();
+      return;
+    case KeyAction::transpose_words:
+      transpose_words();
+      return;
+    case KeyAction::upcase_word:
+    case KeyAction::downcase_word:
+    case KeyAction::capitalize_word:
+      change_case(key.action);
+      return;
+    case KeyAction::delete_horizontal_space:
+      delete_horizontal_space();
+      return;
+    case KeyAction::backward_kill_line:
+      kill(0, cursor_);
+      return;
+    case KeyAction::yank_pop:
+      yank_pop();
       return;
     case KeyAction::abort:
     case KeyAction::prefix_meta:
@@ -262,14 +282,48 @@ void LineEditor::erase(std::size_t from, std::size_t to) {
 void LineEditor::kill(std::size_t from, std::size_t to) {
   if (from == to) return;
   const std::string piece = line().substr(from, to - from);
-  if (!killing_) killed_.clear();
-  killing_ = true;
-  if (from < cursor_) {
-    killed_.insert(0, piece);
-  } else {
-    killed_ += piece;
+  if (!killing_ || kill_ring_.empty()) {
+    kill_ring_.emplace_back();
+    if (kill_ring_.size() > max_kill_ring_pieces) kill_ring_.pop_front();
   }
+  killing_ = true;
+  std::string& killed = kill_ring_.back();
+  if (from < cursor_) {
+    killed.insert(0, piece);
+  } else {
+    killed += piece;
+  }
+  yank_piece_ = kill_ring_.size() - 1;
   erase(from, to);
+}
+
+// Puts back the kill ring's piece at the cursor: the newest, or the one Alt-Y last put back,
+// as readline's yank puts back the piece its kill ring was last turned to.
+void LineEditor::yank() {
+  if (kill_ring_.empty()) return;
+  const std::string& piece = kill_ring_[yank_piece_];
+  if (line().size() + piece.size() > max_line_bytes) return;
+  insert(piece);
+  yanked_ = true;
+}
+
+// Right after a yank, replaces the piece put back with the one before it in the kill ring, from
+// the oldest round to the newest. The text before the cursor must still be that piece, as
+// readline checks.
+void LineEditor::yank_pop() {
+  if (!after_yank_) return;
+  const std::string& text = line();
+  const std::string& piece = kill_ring_[yank_piece_];
+  if (cursor_ < piece.size() || text.compare(cursor_ - piece.size(), piece.size(), piece) != 0) {
+    return;
+  }
+  const std::size_t before = yank_piece_ == 0 ? kill_ring_.size() - 1 : yank_piece_ - 1;
+  if (text.size() - piece.size() + kill_ring_[before].size() > max_line_bytes) return;
+  // Two changes, as in readline: one undo takes out the piece put back, the next puts back the
+  // one it replaced.
+  erase(cursor_ - piece.size(), cursor_);
+  yank_piece_ = before;
+  yank();
 }
 
 // Swaps the character before the cursor with the one under it and moves on; at the end of the
@@ -284,6 +338,66 @@ void LineEditor::transpose() {
   const std::string swapped =
       text.substr(middle, end - middle) + text.substr(start, middle - start);
   change(start, end, swapped, end);
+}
+
+// Swaps the word before the cursor, or the one it is in, with the word after it, and puts the
+// cursor after both, as readline finds them: on to the end of a word, back to its start, back
+// to the start of the word before, and on to its end. At the line's end the second word runs
+// to the end, its spaces after it with it, as in readline.
+void LineEditor::transpose_words() {
+  const std::string& text = line();
+  const std::size_t second_end = word_end_after(text, cursor_);
+  const std::size_t second_start = word_start_before(text, second_end);
+  const std::size_t first_start = word_start_before(text, second_start);
+  const std::size_t first_end = word_end_after(text, first_start);
+  if (first_start == second_start || second_start < first_end) return;
+  const std::string swapped = text.substr(second_start, second_end - second_start) +
+                              text.substr(first_end, second_start - first_end) +
+                              text.substr(first_start, first_end - first_start);
+  change(first_start, second_end, swapped, second_end);
+}
+
+// Changes the case of the letters from the cursor to the end of the word after it, or of the
+// one it is in, and puts the cursor there. A character's first code point changes, and the
+// marks that combine with it stay. Capitalized, a word's first letter or digit is a capital and
+// the rest small, a word starting anew after each character that is neither, as in readline.
+// A letter's other case may take more bytes (ɐ's capital Ɐ takes three): a change that would
+// make the line longer than it may be is not made.
+void LineEditor::change_case(KeyAction action) {
+  const std::string& text = line();
+  const std::size_t end = word_end_after(text, cursor_);
+  if (end == cursor_) return;
+  std::string changed;
+  bool in_word = false;
+  for (std::size_t at = cursor_; at < end;) {
+    const std::size_t next = next_character(text, at);
+    const Utf8Character first = decode_utf8(text, at);
+    if (first.length == 0 || !is_letter_or_digit(first.code_point)) {
+      in_word = false;
+      changed.append(text, at, next - at);
+      at = next;
+      continue;
+    }
+    const bool capital =
+        action == KeyAction::upcase_word || (action == KeyAction::capitalize_word && !in_word);
+    in_word = true;
+    append_utf8(capital ? capital_letter(first.code_point) : small_letter(first.code_point),
+                changed);
+    changed.append(text, at + first.length, next - at - first.length);
+    at = next;
+  }
+  if (text.size() - (end - cursor_) + changed.size() > max_line_bytes) return;
+  change(cursor_, end, changed, cursor_ + changed.size());
+}
+
+// Deletes the spaces on both sides of the cursor.
+void LineEditor::delete_horizontal_space() {
+  const std::string& text = line();
+  std::size_t start = cursor_;
+  std::size_t end = cursor_;
+  while (start > 0 && text[start - 1] == ' ') --start;
+  while (end < text.size() && text[end] == ' ') ++end;
+  erase(start, end);
 }
 
 void LineEditor::undo() {

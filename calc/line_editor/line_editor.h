@@ -39,6 +39,9 @@ class LineEditor {
   static constexpr std::size_t max_history_lines = 100;
   /// The most bytes of changes a line keeps for undo; the oldest go first.
   static constexpr std::size_t max_undo_bytes = 65536;
+  /// The most pieces the kill ring keeps; the oldest goes first. Ten, as in readline, which
+  /// keeps ten unless a program sets another number.
+  static constexpr std::size_t max_kill_ring_pieces = 10;
   /// How long the key after an Escape is waited for before the Escape counts as pressed alone.
   /// A terminal sends a key's bytes together, so a pause this long after an Escape means an
   /// Escape pressed alone (`KeyReader::pause` says where else timing decides, and why).
@@ -120,6 +123,11 @@ class LineEditor {
   void erase(std::size_t from, std::size_t to);
   void kill(std::size_t from, std::size_t to);
   void transpose();
+  void transpose_words();
+  void change_case(KeyAction action);
+  void delete_horizontal_space();
+  void yank();
+  void yank_pop();
   void undo();
   void clear_screen();
   void end_line();
@@ -137,8 +145,13 @@ class LineEditor {
   LineState state_ = LineState::editing;
   KeyAction action_ = KeyAction::accept_line;           // the key acted on
   KeyAction previous_action_ = KeyAction::accept_line;  // the one before it
-  std::string killed_;                                  // what Ctrl-Y puts back
-  bool killing_ = false;  // a run of deletes has taken text, which the next one adds to
+  // The kill ring: what the kills took, a piece for each run of them, oldest first, and the
+  // piece Ctrl-Y puts back, the newest until Alt-Y walks back from it.
+  std::deque<std::string> kill_ring_;
+  std::size_t yank_piece_ = 0;
+  bool killing_ = false;     // a run of deletes has taken text, which the next one adds to
+  bool yanked_ = false;      // the last key put a piece back, which Alt-Y may replace
+  bool after_yank_ = false;  // the key acted on came right after such a key
 
   bool searching_ = false;
   HistorySearch search_;
