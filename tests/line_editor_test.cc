@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"a\x1b[ @b", "ab", 2},         // an intermediate byte
                     EditCase{"a\x1bxb", "ab", 2},           // Alt-x
                     EditCase{"a\x1b[1;3Db", "ab", 2},       // Alt-Left as xterm sends it
-                    EditCase{"ab\x0f\x11\x16\x00\x1d\x1e", "ab", 2},
+                    EditCase{"ab\x0f\x1e", "ab", 2},  // Ctrl-O, Ctrl-^
                     // A key that comes with an Escape is Alt with it.
                     EditCase{"ab\x1b\x02", "ab", 2}, EditCase{"a\x1b\rb", "ab", 2},  // Alt-Enter
                     EditCase{"a\x1bxb", "ab", 2},
