@@ -911,6 +911,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Ctrl-Y"},
         // After an undo the cursor stands where it stood before the change.
         OwnRule{{"CursorAfterUndo", {}, {"12", "Ctrl-T", "Ctrl-_"}}, "Ctrl-_"},
+        OwnRule{{"CursorAfterRevert", answers, {"Up", "Left", "Left", "Delete", "Alt-R"}}, "Alt-R"},
         // Characters typed one after another are one undo, and nothing else joins them.
         OwnRule{{"WhatOneUndoTakesOut", {}, {"2", "Ctrl-D", "3", "Ctrl-_"}}, "Ctrl-_"},
         OwnRule{{"ALongTypingRun", {}, {"123456789012345678901", "Ctrl-_"}}, "Ctrl-_"},
