@@ -867,6 +867,18 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"Backspace", {}, {"1", "Ctrl-V", "Backspace", "2", "Backspace", "Backspace"}},
         Picked{"WhenOverwriting", {}, {"123", "Home", "Insert", "Ctrl-V", "Ctrl-A", "Backspace"}}));
 
+// Each key ends a search and acts on the line found.
+INSTANTIATE_TEST_SUITE_P(
+    EndASearch, BesideReadlinePicked,
+    testing::Values(
+        Picked{"QuotedInsert", answers, {"Ctrl-R", "Ctrl-V", "3", "9"}},
+        Picked{"CharacterSearch", answers, {"Ctrl-R", "3", "Ctrl-]", "5", "9"}},
+        Picked{"CharacterSearchBackward", answers, {"Ctrl-R", "3", "Alt-Ctrl-]", "5", "9"}},
+        Picked{"Insert", answers, {"Ctrl-R", "3", "Insert", "9"}},
+        Picked{"Revert", answers, {"Ctrl-R", "3", "Alt-R", "9"}},
+        Picked{"ExchangePointAndMark", answers, {"Ctrl-R", "3", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"AltSpace", answers, {"Ctrl-R", "3", "Alt-Space", "Right", "Ctrl-X Ctrl-X", "9"}}));
+
 INSTANTIATE_TEST_SUITE_P(
     Abort, BesideReadlinePicked,
     testing::Values(Picked{"AltControlG", {}, {"12", "Alt-Ctrl-G", "3", "Ctrl-G", "4"}},
