@@ -1386,6 +1386,9 @@ INSTANTIATE_TEST_SUITE_P(Mark, Keys,
                                                   "12 34", 5},
                                          // Ctrl-Y marks the start of what it puts back.
                                          EditCase{"12 34\x17\x01\x19\x18\x18", "3412 ", 0},
+                                         // A mark left within a character by a delete before it.
+                                         EditCase{"a\xc3\xa9\x02\x1b \x01\x1b[3~\x18\x18",
+                                                  "\xc3\xa9", 2},
                                          // Ctrl-T takes out one character, then puts it back.
                                          EditCase{"12\x1b \x14\x01\x18\x18", "21", 1}));
 

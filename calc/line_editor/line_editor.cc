@@ -243,9 +243,14 @@ void LineEditor::act(const Key& key) {
     case KeyAction::set_mark:
       mark_ = cursor_;
       return;
-    case KeyAction::exchange_point_and_mark:
-      std::swap(cursor_, mark_);
+    case KeyAction::exchange_point_and_mark: {
+      // The mark stays at its place in bytes as text before it goes, so it may now be within a
+      // character: the cursor goes to the end of that character.
+      const std::size_t mark = mark_;
+      mark_ = cursor_;
+      cursor_ = on_character(text, mark);
       return;
+    }
     case KeyAction::revert_line:
       revert();
       return;
