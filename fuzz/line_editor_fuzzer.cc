@@ -1,9 +1,9 @@
 // Feeds arbitrary keys to the line editor on a terminal of a random, often tiny, width, once as
 // they come and once with a pause after every byte, the window resized wherever Ctrl-\ comes.
-// Whatever is typed, a line handed on holds no control byte (a byte that begins no UTF-8
-// character may stay, as typed), the cursor stays at the start of a code point within the line,
-// the screen is sent nothing but valid UTF-8 text without controls, CR, LF and the editor's few
-// sequences, and a paste's end marker ends it.
+// Whatever is typed, a line handed on holds no control byte but one quoted by Ctrl-V or Ctrl-Q,
+// and never a NUL (a byte that begins no UTF-8 character may stay, as typed), the cursor stays at
+// the start of a code point within the line, the screen is sent nothing but valid UTF-8 text
+// without controls, CR, LF and the editor's few sequences, and a paste's end marker ends it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -74,13 +74,15 @@ bool is_text(std::string_view text) {
   return true;
 }
 
-void check_line_text(const calc::LineEditor& editor) {
+void check_line_text(const calc::LineEditor& editor, bool quoting) {
   const std::string& line = editor.line();
   if (line.size() > calc::LineEditor::max_line_bytes) fail("a line over the limit", line);
   // Bytes typed one at a time, each no character, may join into any code point, a C1 control
-  // among them, which the screen is never sent; but no C0 control or DEL is ever kept.
+  // among them, which the screen is never sent; but no C0 control or DEL is kept unless Ctrl-V
+  // or Ctrl-Q quoted it, and a NUL never.
   for (char byte : line) {
-    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) {
+    if (byte == '\0') fail("a NUL in the line", line);
+    if (!quoting && (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F)) {
       fail("a control character in the line", line);
     }
   }
@@ -131,6 +133,8 @@ void check_screen(std::string_view update) {
 // Types the keys, with a pause after every byte when `pausing`, as a slow typist would.
 void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
   int width = 1 + data[0] % 40;
+  const bool quoting = std::find(data, data + size, 0x16) != data + size ||
+                       std::find(data, data + size, 0x11) != data + size;
   calc::LineEditor editor;
   // What asked the first line, which Ctrl-L draws again: of any bytes, the screen gets text.
   editor.start_line(
@@ -157,13 +161,13 @@ void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
       fail("the input ended on a line with text", editor.line());
     }
     if (state != calc::LineState::editing) {
-      check_line_text(editor);
+      check_line_text(editor, quoting);
       // The next line on another width, as after a resize, in answer to either question.
       width = 1 + static_cast<int>(editor.line().size() % 40);
       editor.start_line(width, at % 2 == 0 ? calc::Question::choice : calc::Question::number);
     }
   }
-  check_line_text(editor);
+  check_line_text(editor, quoting);
   for (calc::Question question : {calc::Question::choice, calc::Question::number}) {
     if (editor.history(question).size() > calc::LineEditor::max_history_lines) {
       fail("history unbounded", "");

@@ -64,6 +64,9 @@ std::vector<std::string> bytes_of(const std::string& name) {
       {"Enter", {"\r", "\n"}},  // CR, which the terminal turns into LF, as the editor leaves it
       {"Escape", {"\x1b"}},
       {"Alt-\\", {"\x1b\\"}},
+      {"Insert", {"\x1b[2~", "\x1b[4h"}},  // st's is ESC [ 4 h
+      {"Ctrl-Space", {std::string(1, '\0')}},
+      {"Alt-Space", {"\x1b "}},
   };
   if (const auto key = keys.find(name); key != keys.end()) return key->second;
   // Ctrl with a letter or with @ [ \ ] ^ _: the character's code less 64.
@@ -75,6 +78,11 @@ std::vector<std::string> bytes_of(const std::string& name) {
   if (name.size() == 5 && name.starts_with("Alt-") &&
       std::isupper(static_cast<unsigned char>(name[4]))) {
     return {"\x1b" + std::string(1, static_cast<char>(std::tolower(name[4])))};
+  }
+  // Alt with a control key: ESC and the key, as in "Alt-Ctrl-R".
+  if (name.starts_with("Alt-Ctrl-")) {
+    const auto control = bytes_of(name.substr(4));
+    if (control.size() == 1) return {"\x1b" + control[0]};
   }
   // Keys one after another, as in "Ctrl-X Ctrl-U".
   if (const auto space = name.find(' '); space != std::string::npos) {
@@ -230,6 +238,15 @@ const std::vector<Meaning> meanings = {
     {"into capitals", "", {KeyAction::upcase_word}},
     {"into small", "", {KeyAction::downcase_word}},
     {"swap", "word", {KeyAction::transpose_words}},
+    {"mark where the cursor stands", "", {KeyAction::set_mark}},
+    {"to the mark", "", {KeyAction::exchange_point_and_mark}},
+    {"character typed next",
+     "",
+     {KeyAction::character_search_backward, KeyAction::character_search}},
+    {"before its changes", "", {KeyAction::revert_line}},
+    {"overwriting", "", {KeyAction::overwrite_mode}},
+    {"key typed next into the line", "", {KeyAction::quoted_insert}},
+    {"cancel", "search", {KeyAction::abort}},
     {"end", "input", {KeyAction::delete_char_or_eof}},
     {"undo", "", {KeyAction::undo}},
     {"swap", "", {KeyAction::transpose_chars}},

@@ -14,6 +14,8 @@
 namespace calc {
 namespace {
 
+using std::string_view_literals::operator""sv;
+
 // An editor drawing on a screen `width` columns wide, its updates shown after every key.
 class EditorOnScreen {
  public:
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"a\x1b[ @b", "ab", 2},         // an intermediate byte
                     EditCase{"a\x1bxb", "ab", 2},           // Alt-x
                     EditCase{"a\x1b[1;3Ab", "ab", 2},       // Alt-Up
-                    EditCase{"ab\x0f\x11\x16\x00\x1d\x1e", "ab", 2},
+                    EditCase{"ab\x0f\x1e", "ab", 2},        // Ctrl-O, Ctrl-^
                     // A key that comes with an Escape is Alt with it.
                     EditCase{"ab\x1b\x02", "ab", 2}, EditCase{"a\x1b\rb", "ab", 2},  // Alt-Enter
                     EditCase{"a\x1bxb", "ab", 2},
@@ -1509,6 +1511,183 @@ TEST(HistorySearch, CtrlRTwiceAtTheNextLineSearchesForTheLastTextAgain) {
   EXPECT_EQ(row(), "(reverse-i-search)'4': 1234");
   EXPECT_EQ(terminal.type("\r"), LineState::ended);
   EXPECT_EQ(terminal.editor().line(), "1234");
+}
+
+// The mark: 0 until set; Ctrl-X Ctrl-X swaps it with the cursor. Insertions leave it, kills
+// and Ctrl-Y move it as readline does, and it stays within the line.
+INSTANTIATE_TEST_SUITE_P(Mark, Keys,
+                         testing::Values(EditCase{"123\x18\x18", "123", 0},
+                                         EditCase{"123\x18\x18"
+                                                  "9\x18\x18",
+                                                  "9123", 3},
+                                         EditCase{"ab\x02\x1b \x01\x18\x18", "ab", 1},  // Alt-Space
+                                         EditCase{"ab\0\x01\x18\x18"sv, "ab", 2},  // Ctrl-Space
+                                         EditCase{"12345\x1b \x7f\x7f\x01\x18\x18", "123", 3},
+                                         // Alt-D marks the cursor even where it kills nothing.
+                                         EditCase{"12 34\x01\x1b \x05\x1b"
+                                                  "d\x01\x18\x18",
+                                                  "12 34", 5},
+                                         // Ctrl-Y marks the start of what it puts back.
+                                         EditCase{"12 34\x17\x01\x19\x18\x18", "3412 ", 0},
+                                         // A mark left within a character by a delete before it.
+                                         EditCase{"a\xc3\xa9\x02\x1b \x01\x1b[3~\x18\x18",
+                                                  "\xc3\xa9", 2},
+                                         // Ctrl-T takes out one character, then puts it back.
+                                         EditCase{"12\x1b \x14\x01\x18\x18", "21", 1}));
+
+// Ctrl-] and Alt-Ctrl-]: onto the character typed next, after the cursor or before it.
+INSTANTIATE_TEST_SUITE_P(
+    CharacterSearch, Keys,
+    testing::Values(EditCase{"12345\x01\x1d"
+                             "3",
+                             "12345", 2},
+                    EditCase{"1212\x01\x1d"
+                             "1",
+                             "1212", 2},  // the character under the cursor is passed over
+                    EditCase{"12\x01\x1d"
+                             "9",
+                             "12", 0},
+                    EditCase{"12\x1d"
+                             "1",
+                             "12", 2},  // from the end, nothing after
+                    EditCase{"12321\x1b\x1d"
+                             "2",
+                             "12321", 3},
+                    EditCase{"12321\x02\x1b\x1d"
+                             "1",
+                             "12321", 0},
+                    EditCase{"12\x01\x1b\x1d"
+                             "1",
+                             "12", 0},
+                    EditCase{"1\xe2\x82\xac"
+                             "2\xe2\x82\xac\x01\x1d\xe2\x82\xac",
+                             "1\xe2\x82\xac"
+                             "2\xe2\x82\xac",
+                             1},
+                    // The key after it is read as typed: Left's Escape is searched for, and
+                    // the rest of Left goes into the line.
+                    EditCase{"12\x01\x1d\x1b[D", "[D12", 2}));
+
+// Alt-R: the line as it was, a new line empty.
+INSTANTIATE_TEST_SUITE_P(Revert, Keys,
+                         testing::Values(EditCase{"123\x1br", "", 0}, EditCase{"1\x02"
+                                                                               "23\x1b\x12",
+                                                                               "", 0}));
+
+// Insert: characters typed overwrite; Backspace leaves spaces, but at the end.
+INSTANTIATE_TEST_SUITE_P(Overwrite, Keys,
+                         testing::Values(EditCase{"12345\x01\x1b[2~98", "98345", 2},
+                                         EditCase{"12\x1b[2~34", "1234", 4},
+                                         EditCase{"12345\x02\x02\x1b[2~\x7f\x7f", "1  45", 1},
+                                         EditCase{"123\x1b[2~\x7f\x08", "1", 1},
+                                         EditCase{"123\x01\x1b[2~\x1b[2~9", "9123", 1},
+                                         EditCase{"123\x01\x1b[4h9", "923", 1},  // st's Insert
+                                         EditCase{"1\xe2\x82\xac"
+                                                  "2\x01\x06\x1b[2~5",
+                                                  "152", 2},
+                                         // Ctrl-V inserts, even when overwriting, as readline does.
+                                         EditCase{"12\x01\x1b[2~\x16"
+                                                  "5",
+                                                  "512", 1}));
+
+// Alt-Ctrl-G outside a search does nothing, as Ctrl-G does.
+INSTANTIATE_TEST_SUITE_P(Abort, Keys,
+                         testing::Values(EditCase{"12\x1b\x07"
+                                                  "3\x07",
+                                                  "123", 3}));
+
+TEST(Overwrite, EachLineBeginsInserting) {
+  EditorOnScreen terminal;
+  terminal.enter("1\x1b[2~");
+  terminal.type(
+      "23\x01"
+      "4");
+  EXPECT_EQ(terminal.editor().line(), "423");
+}
+
+TEST_F(History, RevertGivesBackTheAnswerRecalledAndTheMarkIsAtItsStart) {
+  terminal_.type("12\x1b \x1b[A");
+  terminal_.type("\x18\x18");
+  EXPECT_EQ(terminal_.editor().cursor(), 0);
+  terminal_.type(
+      "\x7f"
+      "7\x05\x7f\x7f"
+      "8\x1br");
+  EXPECT_EQ(line(), "6");
+}
+
+// Revert gives back the line as it was even once the changes kept for undo no longer reach
+// back to it.
+TEST(Revert, GivesBackTheLineBeyondWhatUndoKeeps) {
+  EditorOnScreen terminal;
+  std::string keys = "xyz";
+  for (std::size_t change = 0; change < LineEditor::max_undo_bytes; ++change) keys += "a\x7f";
+  terminal.type(keys);
+  terminal.type("\x1br");
+  EXPECT_EQ(terminal.editor().line(), "");
+}
+
+// Alt-Ctrl-G in a search: its Escape ends the search, with the line found; Ctrl-G cancels it.
+TEST(HistorySearch, AltControlGKeepsTheLineFoundAndControlGGivesBackTheLine) {
+  for (const auto& [keys, line] : {std::pair{"7\x12"
+                                             "3\x1b\x07",
+                                             "345"},
+                                   std::pair{"7\x12"
+                                             "3\x07",
+                                             "7"}}) {
+    EditorOnScreen terminal;
+    terminal.enter("345", Question::number);
+    terminal.editor().start_line(80, Question::number);
+    terminal.type(keys);
+    EXPECT_EQ(terminal.editor().line(), line) << testing::PrintToString(std::string(keys));
+  }
+}
+
+// Ctrl-V and Ctrl-Q: the key typed next goes into the line as typed, a control character shown
+// as readline shows it, and a tab as the spaces to the next tab stop.
+TEST(QuotedInsert, PutsTheKeyTypedNextInTheLineAndShowsItAsReadlineDoes) {
+  const struct {
+    std::string_view keys;
+    std::string_view line;
+    std::string_view row;
+    int column;
+  } cases[] = {
+      {"1\x16\x01"
+       "2",
+       "1\x01"
+       "2",
+       "1^A2", 4},
+      {"1\x11\x01"
+       "2\x02",
+       "1\x01"
+       "2",
+       "1^A2", 3},
+      {"ab\x11\x16", "ab\x16", "ab^V", 4},
+      {"1\x16\x1b[D2", "1\x1b[D2", "1^[[D2", 6},
+      {"1\x16\x7f", "1\x7f", "1^?", 3},
+      {"1\x16\t2", "1\t2", "1       2", 9},
+      {"1\x16\t\x16\t", "1\t\t", "1", 16},
+      {"1\x16\r", "1\r", "1^M", 3},
+      {"1\x16\n", "1\r", "1^M", 3},  // the terminal's LF for Enter is Enter's CR
+      {"1\x16\0"sv, "1", "1", 1},    // a NUL, which readline cannot hold
+      {"1\x16\xc3\xa9", "1\xc3\xa9", "1\xc3\xa9", 2},
+  };
+  for (const auto& quoted : cases) {
+    EditorOnScreen terminal;
+    terminal.type(quoted.keys);
+    const std::string name = testing::PrintToString(std::string(quoted.keys));
+    EXPECT_EQ(terminal.editor().line(), quoted.line) << name;
+    EXPECT_EQ(terminal.screen().row(0), quoted.row) << name;
+    EXPECT_EQ(terminal.screen().cursor_column(), quoted.column) << name;
+    EXPECT_EQ(terminal.screen().unknown(), "") << name;
+  }
+}
+
+// The line entered stays on screen as it was shown.
+TEST(QuotedInsert, ALineEnteredStaysShownAsItWasEdited) {
+  EditorOnScreen terminal;
+  EXPECT_EQ(terminal.type("1\x16\x01\x16\t2\r"), LineState::ended);
+  EXPECT_EQ(terminal.screen().row(0), "1^A     2");
 }
 
 }  // namespace

@@ -271,6 +271,10 @@ enum class Family {
   undo,
   history,
   escape,
+  mark,
+  overwrite,
+  quote,
+  quoted,  // keys typed here only after Ctrl-V: Tab completes in bash, and Ctrl-M is Enter
   enter,
   pause,  // no key: a pause longer than the calculator's and readline's waits for a key's rest
 };
@@ -357,6 +361,21 @@ constexpr std::array keys = {
     Key{"Ctrl-R", "\x12", Family::history},
     Key{"Ctrl-G", "\x07", Family::history},
     Key{"Escape", "\x1b", Family::escape},
+    Key{"Ctrl-Space", std::string_view("\0", 1), Family::mark},
+    Key{"Alt-Space", "\x1b ", Family::mark},
+    Key{"Ctrl-X Ctrl-X", "\x18\x18", Family::mark},
+    Key{"Ctrl-]", "\x1d", Family::move},
+    Key{"Alt-Ctrl-]", "\x1b\x1d", Family::move},
+    Key{"Alt-R",
+        "\x1b"
+        "r",
+        Family::undo},
+    Key{"Alt-Ctrl-R", "\x1b\x12", Family::undo},
+    Key{"Insert", "\x1b[2~", Family::overwrite},
+    Key{"Ctrl-V", "\x16", Family::quote},
+    Key{"Tab", "\t", Family::quoted},
+    Key{"Ctrl-M", "\r", Family::quoted},
+    Key{"Alt-Ctrl-G", "\x1b\x07", Family::history},
     Key{"Enter", "\r", Family::enter},
     Key{"pause", "", Family::pause},
 };
@@ -487,6 +506,7 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
   Typing typing;
   std::string calculator_row = both.calculator().row_with_cursor();
   const Key* last = nullptr;
+  bool quoted = false;  // the line holds a key typed after Ctrl-V
   std::string shown;
   auto differs = [&](std::string_view what, std::string_view bash_text,
                      std::string_view calculator_text) {
@@ -498,7 +518,9 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
     // Ctrl-D on an empty line ends the input, in both; random sequences leave it out there.
     if (key.name == "Ctrl-D" && both.calculator().row().empty()) continue;
     shown += (shown.empty() ? "" : ", ") + name_of(key);
+    if (key.family == Family::quote) quoted = true;
     const int line_row = both.calculator().screen().cursor_row();
+    const std::string bash_row_before = both.bash().row();
     if (!both.type_to_both(key)) {
       typing.difference = both.failure() + "\n  keys: " + shown;
       return typing;
@@ -510,6 +532,9 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       // brackets, without the blanks at its end, which the calculator's row cannot show.
       const screen::Screen& bash_screen = both.bash().screen();
       std::string bash_line = bash_screen.row(bash_screen.cursor_row() - 2);
+      // A line with a control character quoted into it is shown by the terminal acting on that
+      // character: readline's own drawing of it before Enter is compared instead.
+      if (quoted) bash_line = "<" + bash_row_before + ">";
       if (bash_line.ends_with('>')) {
         bash_line.pop_back();
         bash_line = bash_line.substr(0, bash_line.find_last_not_of(' ') + 1) + ">";
@@ -523,6 +548,7 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       }
       calculator_row = both.calculator().row_with_cursor();
       last = nullptr;
+      quoted = false;
       continue;
     }
     const std::string bash_row = as_calculator_quotes(both.bash().row_with_cursor());
@@ -865,6 +891,106 @@ INSTANTIATE_TEST_SUITE_P(
                {"4", "Enter", "5", "Enter", "4", "Enter"},
                {"Ctrl-R", "4", "Ctrl-R"}}));
 
+INSTANTIATE_TEST_SUITE_P(
+    Mark, BesideReadlinePicked,
+    testing::Values(
+        Picked{"StartsAtTheStart", {}, {"123", "Ctrl-X Ctrl-X", "9", "Ctrl-X Ctrl-X", "8"}},
+        Picked{"SetAndSwapped",
+               {},
+               {"12345", "Left", "Left", "Ctrl-Space", "Home", "Ctrl-X Ctrl-X", "9", "Alt-Space",
+                "End", "Ctrl-X Ctrl-X", "8"}},
+        Picked{"StaysInTheLine",
+               {},
+               {"12345", "Ctrl-Space", "Backspace", "Backspace", "Home", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"AKillMovesIt",
+               {},
+               {"12 34 56", "Ctrl-Space", "Home", "Alt-D", "End", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"AKillOfNothingMovesIt",
+               {},
+               {"12 34", "Home", "Ctrl-Space", "End", "Alt-D", "Home", "Ctrl-X Ctrl-X", "9"}},
+        Picked{
+            "AYankMarksItsStart", {}, {"12 34", "Ctrl-W", "Home", "Ctrl-Y", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"ASwapAtTheEnd", {}, {"12", "Ctrl-Space", "Ctrl-T", "Home", "Ctrl-X Ctrl-X", "9"}},
+        Picked{
+            "ARecalledAnswerStartsAtIt", answers, {"12", "Ctrl-Space", "Up", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"AfterASearch",
+               answers,
+               {"12", "Ctrl-Space", "Ctrl-R", "3", "Right", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"AfterASearchFoundInside",
+               answers,
+               {"12", "Ctrl-Space", "Ctrl-R", "4", "Ctrl-R", "Right", "Ctrl-X Ctrl-X", "9"}},
+        Picked{
+            "AfterASearchCancelled",
+            answers,
+            {"12", "Left", "Ctrl-Space", "Ctrl-R", "3", "Ctrl-G", "End", "Ctrl-X Ctrl-X", "9"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CharacterSearch, BesideReadlinePicked,
+    testing::Values(Picked{"Forward", {}, {"12345", "Ctrl-A", "Ctrl-]", "3", "9"}},
+                    Picked{"ForwardFromAfterTheCursor",
+                           {},
+                           {"1212", "Home", "Ctrl-]", "1", "9", "Ctrl-]", "7", "8"}},
+                    Picked{"Backward",
+                           {},
+                           {"12321", "Alt-Ctrl-]", "2", "9", "Alt-Ctrl-]", "9", "8", "Alt-Ctrl-]",
+                            "7"}},
+                    Picked{"BeyondASCII",
+                           {},
+                           {"1", euro, "2", euro, "3", "Home", "Ctrl-]", euro, "9", "End",
+                            "Alt-Ctrl-]", euro, "8"}},
+                    Picked{"ForTheFirstByteOfAKey", {}, {"12", "Home", "Ctrl-]", "Left", "5"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Revert, BesideReadlinePicked,
+    testing::Values(
+        Picked{"ANewLine", {}, {"123", "Alt-R", "45", "Left", "Alt-Ctrl-R", "6"}},
+        Picked{"ARecalledAnswer", answers, {"Up", "Backspace", "7", "Home", "8", "Alt-R", "9"}},
+        Picked{"NothingToRevert", answers, {"Up", "Left", "Alt-R", "9"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Overwrite, BesideReadlinePicked,
+    testing::Values(
+        Picked{"Overwrites",
+               {},
+               {"12345", "Home", "Insert", "98", "End", "76", "Insert", "Home", "5"}},
+        Picked{"BackspaceLeavesSpaces",
+               {},
+               {"12345", "Left", "Left", "Insert", "Backspace", "Backspace", "9", "End",
+                "Backspace", "Ctrl-H"}},
+        Picked{"EachLineBeginsInserting", {"1", "Insert", "Enter"}, {"23", "Home", "4"}},
+        Picked{"BeyondASCII", {}, {"1", euro, "2", "Home", "Right", "Insert", "5", "Backspace"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    QuotedInsert, BesideReadlinePicked,
+    testing::Values(
+        Picked{
+            "AControlCharacter",
+            {},
+            {"12", "Ctrl-V", "Ctrl-A", "3", "Left", "Left", "Backspace", "Ctrl-V", "Ctrl-Space"}},
+        Picked{"EscapeThenTheRestOfLeft", {}, {"1", "Ctrl-V", "Left", "2"}},
+        Picked{"Tab", {}, {"1", "Ctrl-V", "Tab", "2", "Ctrl-V", "Tab", "Home", "Ctrl-V", "Tab"}},
+        Picked{"Enter", {}, {"1", "Ctrl-V", "Ctrl-M", "2"}},
+        Picked{"Backspace", {}, {"1", "Ctrl-V", "Backspace", "2", "Backspace", "Backspace"}},
+        Picked{"WhenOverwriting", {}, {"123", "Home", "Insert", "Ctrl-V", "Ctrl-A", "Backspace"}}));
+
+// Each key ends a search and acts on the line found.
+INSTANTIATE_TEST_SUITE_P(
+    EndASearch, BesideReadlinePicked,
+    testing::Values(
+        Picked{"QuotedInsert", answers, {"Ctrl-R", "Ctrl-V", "3", "9"}},
+        Picked{"CharacterSearch", answers, {"Ctrl-R", "3", "Ctrl-]", "5", "9"}},
+        Picked{"CharacterSearchBackward", answers, {"Ctrl-R", "3", "Alt-Ctrl-]", "5", "9"}},
+        Picked{"Insert", answers, {"Ctrl-R", "3", "Insert", "9"}},
+        Picked{"Revert", answers, {"Ctrl-R", "3", "Alt-R", "9"}},
+        Picked{"ExchangePointAndMark", answers, {"Ctrl-R", "3", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"AltSpace", answers, {"Ctrl-R", "3", "Alt-Space", "Right", "Ctrl-X Ctrl-X", "9"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Abort, BesideReadlinePicked,
+    testing::Values(Picked{"AltControlG", {}, {"12", "Alt-Ctrl-G", "3", "Ctrl-G", "4"}},
+                    // Its Escape ends the search, with the line found.
+                    Picked{"EndsASearch", answers, {"7", "Ctrl-R", "3", "Alt-Ctrl-G", "9"}}));
+
 // The calculator's own rules, where it differs from readline on purpose: each row is typed as
 // above and must differ, first after the key given, so that the rules kept out of the rows
 // above and of the random sequences are known to be the only differences.
@@ -904,6 +1030,7 @@ INSTANTIATE_TEST_SUITE_P(
         // After an undo the cursor stands where it stood before the change.
         OwnRule{{"CursorAfterUndo", {}, {"12", "Ctrl-T", "Ctrl-_"}}, "Ctrl-_"},
         OwnRule{{"CursorAfterUndoOfACaseChange", {}, {"ab", "Home", "Alt-U", "Ctrl-_"}}, "Ctrl-_"},
+        OwnRule{{"CursorAfterRevert", answers, {"Up", "Left", "Left", "Delete", "Alt-R"}}, "Alt-R"},
         // Characters typed one after another are one undo, and nothing else joins them.
         OwnRule{{"WhatOneUndoTakesOut", {}, {"2", "Ctrl-D", "3", "Ctrl-_"}}, "Ctrl-_"},
         OwnRule{{"ALongTypingRun", {}, {"123456789012345678901", "Ctrl-_"}}, "Ctrl-_"},
@@ -925,6 +1052,11 @@ INSTANTIATE_TEST_SUITE_P(
 //   before most keys);
 // - and, in type_and_compare, the rest of a sequence after a kill that deletes nothing right
 //   after a kill: such a kill inside a run of kills.
+// Keys that read the key after them as typed: quoted-insert and the character searches.
+bool reads_the_next_key(const Key& key) {
+  return key.family == Family::quote || key.name == "Ctrl-]" || key.name == "Alt-Ctrl-]";
+}
+
 class BesideReadlineRandom : public AgainstReadline, public testing::WithParamInterface<int> {};
 
 constexpr int random_batches = 6;
@@ -935,7 +1067,7 @@ TEST_P(BesideReadlineRandom, ActAsInReadline) {
   for (const Key& key : keys) {
     if (key.family != Family::undo && key.family != Family::history &&
         key.family != Family::escape && key.family != Family::enter &&
-        key.family != Family::pause) {
+        key.family != Family::pause && key.family != Family::quoted) {
       alphabet.push_back(key);
     }
   }
@@ -958,6 +1090,8 @@ TEST_P(BesideReadlineRandom, ActAsInReadline) {
       const Key& key = alphabet[draw() % alphabet.size()];
       sequence.push_back(key);
     }
+    // The Enter that ends the line is no key read as typed, after Ctrl-V or Ctrl-].
+    while (!sequence.empty() && reads_the_next_key(sequence.back())) sequence.pop_back();
     sequence.push_back(keys_of("Enter").front());
     const Typing typing = type_and_compare(both, sequence, true);
     EXPECT_EQ(typing.difference, "")

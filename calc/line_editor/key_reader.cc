@@ -10,6 +10,7 @@ namespace calc {
 namespace {
 
 using enum KeyAction;
+using std::string_view_literals::operator""sv;
 
 // The keys as bash binds them in emacs mode, with the cursor keys of Debian's /etc/inputrc, in
 // the forms that xterm and its kin, rxvt, st and the Linux console send. ESC is written \033,
@@ -87,6 +88,19 @@ constexpr KeyBinding bindings[] = {
     {"\033[1;3C", forward_word},
     {"\033[1;3D", backward_word},
     {"\033[3;5~", kill_word},  // Ctrl-Delete
+    // The mark, searches for a character, revert, overwriting, quoting and abort.
+    {"\0"sv, set_mark},                       // Ctrl-Space, Ctrl-@
+    {"\033 ", set_mark},                      // Alt-Space
+    {"\x18\x18", exchange_point_and_mark},    // Ctrl-X Ctrl-X
+    {"\x1d", character_search},               // Ctrl-]
+    {"\033\x1d", character_search_backward},  // Alt-Ctrl-]
+    {"\033r", revert_line},                   // Alt-R
+    {"\033\x12", revert_line},                // Alt-Ctrl-R
+    {"\033[2~", overwrite_mode},              // Insert
+    {"\033[4h", overwrite_mode},              // st's Insert
+    {"\x11", quoted_insert},                  // Ctrl-Q, when the terminal's flow control lets it by
+    {"\x16", quoted_insert},                  // Ctrl-V
+    {"\033\x07", abort},                      // Alt-Ctrl-G
 };
 
 constexpr std::optional<KeyAction> binding(std::string_view keys) {
@@ -171,6 +185,9 @@ void KeyReader::take(char byte) {
       return;
     case State::character:
       take_in_character(value);
+      return;
+    case State::verbatim:
+      take_verbatim(value);
       return;
   }
 }
@@ -368,6 +385,18 @@ void KeyReader::take_in_paste_end(unsigned char byte) {
   take_in_ground(byte);
 }
 
+// The key after quoted-insert or a character search: its first byte as typed, as readline
+// reads one, or the UTF-8 character that the byte begins. The rest of a sequence, as of Left
+// after Ctrl-V, then comes as characters typed, as in readline.
+void KeyReader::take_verbatim(unsigned char byte) {
+  state_ = State::ground;
+  with_alt_ = false;
+  after_lone_escape_ = false;
+  if (byte < 0x80 || !begin_character(byte)) {
+    add(self_insert, std::string(1, static_cast<char>(byte)));
+  }
+}
+
 bool KeyReader::begin_character(unsigned char byte) {
   const Utf8Lead lead = utf8_lead(byte);
   if (lead.length < 2) return false;
@@ -426,13 +455,20 @@ void KeyReader::begin_sequence(State state, unsigned char introducer) {
   unusual_ = false;
 }
 
-void KeyReader::add(KeyAction action, std::string character) {
-  ready_.push_back(Key{action, std::move(character)});
+void KeyReader::add(KeyAction action, std::string character, bool with_alt) {
+  ready_.push_back(Key{action, std::move(character), with_alt});
 }
 
 bool KeyReader::add_bound(std::string_view keys) {
   const std::optional<KeyAction> action = binding(keys);
-  if (action) add(*action);
+  // Escape and a key, not a sequence that begins with ESC [ or ESC O.
+  const bool with_alt = keys.size() > 1 && keys[0] == escape && keys[1] != '[' && keys[1] != 'O';
+  if (action) add(*action, {}, with_alt);
+  // These read the key typed after them as it is.
+  if (action == quoted_insert || action == character_search ||
+      action == character_search_backward) {
+    state_ = State::verbatim;
+  }
   return action.has_value();
 }
 

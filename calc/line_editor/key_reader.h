@@ -49,6 +49,15 @@ enum class KeyAction {
   delete_horizontal_space,  ///< Alt-\ (backslash)
   backward_kill_line,       ///< Ctrl-X Backspace
   yank_pop,                 ///< Alt-Y: right after a yank, the piece of the kill ring before
+
+  // The mark, searches for a character, revert, overwriting and quoting.
+  set_mark,                   ///< Ctrl-Space, Ctrl-@, Alt-Space
+  exchange_point_and_mark,    ///< Ctrl-X Ctrl-X
+  character_search,           ///< Ctrl-]: to the next place of the key typed after it
+  character_search_backward,  ///< Alt-Ctrl-]: to its last place before the cursor
+  revert_line,                ///< Alt-R, Alt-Ctrl-R: the line as it was before its changes
+  overwrite_mode,             ///< Insert: characters typed take the place of those under it
+  quoted_insert,              ///< Ctrl-Q, Ctrl-V: the key after it goes into the line as typed
 };
 
 /// A row of the keymap: a key's bytes as a terminal sends them, and the editing function it is
@@ -68,6 +77,8 @@ std::span<const KeyBinding> keymap();
 struct Key {
   KeyAction action;
   std::string character;
+  bool with_alt;  ///< the key came after an Escape, as Alt sends it: in a search, that Escape
+                  ///< ends the search first
 };
 
 /// Turns the bytes a terminal sends into keys, a byte at a time, since a key's bytes may come
@@ -76,7 +87,10 @@ struct Key {
 /// action. A byte that begins no UTF-8 character is a key of its own. After Escape pressed
 /// alone, a key that has an Alt binding is that Alt key, however long after it comes, for
 /// terminals whose Alt sends no Escape. The text of a bracketed paste is text: its control
-/// characters and sequences edit nothing.
+/// characters and sequences edit nothing. After a key that reads the key typed after it
+/// (quoted-insert and the character searches), that key's first byte, or the UTF-8 character
+/// it begins, is a character as typed, even a control character or Escape, as readline reads
+/// it.
 class KeyReader {
  public:
   /// Takes the next byte.
@@ -124,6 +138,7 @@ class KeyReader {
     linux_function,     // after ESC [ [, the Linux console's F1 to F5
     mouse_report,       // after ESC [ M, the three bytes of an X10 mouse report
     character,          // within a UTF-8 character
+    verbatim,           // after quoted-insert or a character search: a byte as typed
   };
 
   void take_in_ground(unsigned char byte);
@@ -136,11 +151,12 @@ class KeyReader {
   void take_in_character(unsigned char byte);
   void take_in_paste(unsigned char byte);
   void take_in_paste_end(unsigned char byte);
+  void take_verbatim(unsigned char byte);
   void add_parameter(unsigned char byte);
   void end_sequence(unsigned char final_byte);
   bool begin_character(unsigned char byte);
   void begin_sequence(State state, unsigned char introducer);
-  void add(KeyAction action, std::string character = {});
+  void add(KeyAction action, std::string character = {}, bool with_alt = false);
   bool add_alt(unsigned char byte);
   bool add_bound(std::string_view keys);
   void add_bytes_as_typed();

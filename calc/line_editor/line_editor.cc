@@ -43,6 +43,46 @@ std::size_t on_character(std::string_view text, std::size_t at) {
   return start == at ? at : next_character(text, start);
 }
 
+// Where the code point after the one at `at` starts; a byte that begins none is one.
+std::size_t next_code_point(std::string_view text, std::size_t at) {
+  return at + std::max<std::size_t>(decode_utf8(text, at).length, 1);
+}
+
+// `text` as the row shows it, as readline draws a line: as written to the screen (see
+// `screen_text`), with each C0 control and DEL as a caret and a character, ^A for Ctrl-A and ^?
+// for DEL, and a tab as the spaces to the next multiple of eight columns. `cursor`, a place in
+// `text`, becomes the same place in what is shown.
+std::string shown_line(std::string_view text, std::size_t& cursor) {
+  const std::string written = screen_text(text);
+  std::string shown;
+  std::size_t shown_cursor = 0;
+  int column = 0;
+  for (std::size_t at = 0; at < written.size();) {
+    if (at <= cursor) shown_cursor = shown.size();
+    const auto byte = static_cast<unsigned char>(written[at]);
+    if (byte == '\t') {
+      const int spaces = 8 - column % 8;
+      shown.append(static_cast<std::size_t>(spaces), ' ');
+      column += spaces;
+      ++at;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40U);
+      column += 2;
+      ++at;
+    } else {
+      const Utf8Character character = decode_utf8(written, at);
+      const std::size_t next = next_code_point(written, at);
+      shown.append(written, at, next - at);
+      column += character.length == 0 ? 1 : code_point_columns(character.code_point);
+      at = next;
+    }
+  }
+  if (cursor >= written.size()) shown_cursor = shown.size();
+  cursor = shown_cursor;
+  return shown;
+}
+
 }  // namespace
 
 bool terminal_can_edit(const char* term) {
@@ -61,6 +101,8 @@ void LineEditor::start_line(int width, Question question, std::string_view promp
   state_ = LineState::editing;
   action_ = previous_action_ = KeyAction::accept_line;
   killing_ = false;
+  mark_ = 0;
+  overwriting_ = false;
   searching_ = false;
   row_.start(width);
 }
@@ -104,7 +146,16 @@ void LineEditor::act(const Key& key) {
   const std::string& text = line();
   switch (key.action) {
     case KeyAction::self_insert:
-      insert(key.character);
+      // The key after quoted-insert or a character search comes as a character as typed.
+      if (previous_action_ == KeyAction::quoted_insert) {
+        quote(key.character);
+      } else if (previous_action_ == KeyAction::character_search) {
+        search_character(key.character, false);
+      } else if (previous_action_ == KeyAction::character_search_backward) {
+        search_character(key.character, true);
+      } else {
+        type(key.character);
+      }
       return;
     case KeyAction::accept_line:
       end_line();
@@ -128,12 +179,22 @@ void LineEditor::act(const Key& key) {
       cursor_ = word_end_after(text, cursor_);
       return;
     case KeyAction::previous_history:
-      if (shown_ > 0) show_line(shown_ - 1, drafts_[shown_ - 1].size());
+      if (shown_ > 0) {
+        show_line(shown_ - 1, drafts_[shown_ - 1].size());
+        mark_ = 0;
+      }
       return;
     case KeyAction::next_history:
-      if (shown_ + 1 < drafts_.size()) show_line(shown_ + 1, drafts_[shown_ + 1].size());
+      if (shown_ + 1 < drafts_.size()) {
+        show_line(shown_ + 1, drafts_[shown_ + 1].size());
+        mark_ = 0;
+      }
       return;
     case KeyAction::backward_delete_char:
+      if (overwriting_) {
+        rub_out_overwriting();
+        return;
+      }
       erase(previous_character(text, cursor_), cursor_);
       return;
     case KeyAction::delete_char_or_eof:
@@ -156,9 +217,11 @@ void LineEditor::act(const Key& key) {
       return;
     case KeyAction::backward_kill_word:
       kill(word_start_before(text, cursor_), cursor_);
+      mark_ = cursor_;  // as readline sets it, even when nothing was killed
       return;
     case KeyAction::kill_word:
       kill(cursor_, word_end_after(text, cursor_));
+      mark_ = cursor_;
       return;
     case KeyAction::yank:
       yank();
@@ -196,8 +259,28 @@ void LineEditor::act(const Key& key) {
     case KeyAction::yank_pop:
       yank_pop();
       return;
+    case KeyAction::set_mark:
+      mark_ = cursor_;
+      return;
+    case KeyAction::exchange_point_and_mark: {
+      // The mark stays at its place in bytes as text before it goes, so it may now be within a
+      // character: the cursor goes to the end of that character.
+      const std::size_t mark = mark_;
+      mark_ = cursor_;
+      cursor_ = on_character(text, mark);
+      return;
+    }
+    case KeyAction::revert_line:
+      revert();
+      return;
+    case KeyAction::overwrite_mode:
+      overwriting_ = !overwriting_;
+      return;
     case KeyAction::abort:
     case KeyAction::prefix_meta:
+    case KeyAction::character_search:  // these act on the key after them
+    case KeyAction::character_search_backward:
+    case KeyAction::quoted_insert:
       return;
   }
 }
@@ -214,6 +297,12 @@ void LineEditor::act_in_search(const Key& key) {
       search_.shorten(drafts_);
       return;
     case KeyAction::abort:
+      // Alt-Ctrl-G: its Escape ends the search, as readline's search takes Escape, and then
+      // aborts nothing.
+      if (key.with_alt) {
+        end_search(search_.entry(), search_.at());
+        return;
+      }
       end_search(entry_before_search_, cursor_before_search_);
       return;
     case KeyAction::clear_screen:
@@ -234,6 +323,8 @@ void LineEditor::act_in_search(const Key& key) {
 
 void LineEditor::end_search(std::size_t entry, std::size_t cursor) {
   searching_ = false;
+  // Another line taken, as from the history, has its mark at its start.
+  if (entry != shown_) mark_ = 0;
   show_line(entry, cursor);
 }
 
@@ -263,6 +354,8 @@ void LineEditor::change(std::size_t from, std::size_t to, std::string_view inser
     edits.bytes -= edits.list.front().removed.size() + edits.list.front().inserted.size();
     edits.list.erase(edits.list.begin());
   }
+  // Readline deletes before it inserts, and the mark never stays beyond the line's end.
+  mark_ = std::min(mark_, text.size() - (to - from));
   text.replace(from, to - from, inserted);
   cursor_ = on_character(text, cursor);
 }
@@ -295,6 +388,7 @@ void LineEditor::kill(std::size_t from, std::size_t to) {
   }
   yank_piece_ = kill_ring_.size() - 1;
   erase(from, to);
+  mark_ = cursor_;  // readline leaves the mark where a kill leaves the cursor
 }
 
 // Puts back the kill ring's piece at the cursor: the newest, or the one Alt-Y last put back,
@@ -303,6 +397,7 @@ void LineEditor::yank() {
   if (kill_ring_.empty()) return;
   const std::string& piece = kill_ring_[yank_piece_];
   if (line().size() + piece.size() > max_line_bytes) return;
+  mark_ = cursor_;  // readline marks where the text put back begins
   insert(piece);
   yanked_ = true;
 }
@@ -337,7 +432,11 @@ void LineEditor::transpose() {
   if (start == middle) return;
   const std::string swapped =
       text.substr(middle, end - middle) + text.substr(start, middle - start);
+  // Readline takes out only the character before and puts it back after the other, so the
+  // mark is kept off the end of a line one character shorter.
+  const std::size_t mark = std::min(mark_, text.size() - (middle - start));
   change(start, end, swapped, end);
+  mark_ = mark;
 }
 
 // Swaps the word before the cursor, or the one it is in, with the word after it, and puts the
@@ -406,8 +505,93 @@ void LineEditor::undo() {
   const Edit edit = std::move(edits.list.back());
   edits.list.pop_back();
   edits.bytes -= edit.removed.size() + edit.inserted.size();
+  mark_ = std::min(mark_, line().size() - edit.inserted.size());
   drafts_[shown_].replace(edit.at, edit.inserted.size(), edit.removed);
   cursor_ = on_character(line(), edit.cursor);
+}
+
+// The key after quoted-insert, into the line as typed. A NUL ends readline's line, so Ctrl-V
+// Ctrl-Space puts nothing in it. The terminal turns Enter's CR into a line feed, as the calculator
+// leaves it for the keys typed after its last line, so the line feed quoted is Enter's CR,
+// which readline quotes for Enter; Ctrl-J, the same byte, quotes it too.
+void LineEditor::quote(std::string_view character) {
+  if (character == std::string_view("\0", 1)) return;
+  insert(character == "\n" ? std::string_view("\r") : character);
+}
+
+// A character typed: inserted, or in place of the one under the cursor when overwriting.
+void LineEditor::type(std::string_view character) {
+  const std::string& text = line();
+  if (!overwriting_ || cursor_ == text.size()) {
+    insert(character);
+    return;
+  }
+  const std::size_t end = next_character(text, cursor_);
+  if (text.size() - (end - cursor_) + character.size() > max_line_bytes) return;
+  change(cursor_, end, character, cursor_ + character.size());
+}
+
+// Backspace when overwriting, as readline does it: the character before the cursor gives way
+// to as many spaces as it took columns, the cursor before them; at the end of the line, to
+// nothing. As readline counts them, a control character took two columns, a tab those to its
+// tab stop, and any other character one.
+void LineEditor::rub_out_overwriting() {
+  const std::string& text = line();
+  if (cursor_ == 0) return;
+  const std::size_t from = previous_character(text, cursor_);
+  std::size_t spaces = 0;
+  if (cursor_ < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[from]);
+    if (byte == '\t') {
+      spaces = (from | 7U) + 1 - from;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      spaces = 2;
+    } else {
+      spaces = 1;
+    }
+  }
+  change(from, cursor_, std::string(spaces, ' '), from);
+}
+
+// Moves the cursor onto the next place of `character` after it, or the last one before it;
+// where there is none, the cursor stays. Code point by code point, as readline compares.
+void LineEditor::search_character(std::string_view character, bool backward) {
+  const std::string& text = line();
+  const auto found_at = [&](std::size_t at) {
+    return text.compare(at, character.size(), character) == 0;
+  };
+  if (backward) {
+    for (std::size_t at = cursor_; at > 0;) {
+      at = code_point_start(text, at - 1);
+      if (found_at(at)) {
+        cursor_ = at;
+        return;
+      }
+    }
+    return;
+  }
+  if (cursor_ >= text.size()) return;
+  for (std::size_t at = next_code_point(text, cursor_); at < text.size();
+       at = next_code_point(text, at)) {
+    if (found_at(at)) {
+      cursor_ = at;
+      return;
+    }
+  }
+}
+
+// Undoes every change to the line: a recalled answer is as it was entered, a new line empty.
+// The changes kept for undo may not reach back so far: then the line is set as it was.
+void LineEditor::revert() {
+  while (!edits_[shown_].list.empty()) undo();
+  const std::deque<std::string>& lines = history(question_);
+  const std::string original = shown_ < lines.size() ? lines[shown_] : std::string();
+  if (line() != original) {
+    drafts_[shown_] = original;
+    cursor_ = std::min(cursor_, original.size());
+    cursor_ = on_character(original, cursor_);
+    mark_ = std::min(mark_, original.size());
+  }
 }
 
 // Clears the screen and draws, from its top, what asked the question and the row. Of what
@@ -430,7 +614,8 @@ void LineEditor::end_line() {
   state_ = LineState::ended;
   const std::string& text = line();
   // The whole line stays on screen, as the terminal's own line mode leaves it.
-  row_.show_whole(screen_text(text), screen_);
+  std::size_t end = text.size();
+  row_.show_whole(shown_line(text, end), screen_);
   std::deque<std::string>& lines = histories_[static_cast<std::size_t>(question_)];
   if (is_blank(text) || (!lines.empty() && lines.back() == text)) return;
   lines.push_back(text);
@@ -446,10 +631,13 @@ std::string LineEditor::screen_update() {
   if (state_ != LineState::ended) {
     if (searching_) {
       const std::string prompt = search_.prompt();
-      row_.show(screen_text(prompt + drafts_[search_.entry()]), prompt.size() + search_.at(),
-                screen_);
+      std::size_t cursor = prompt.size() + search_.at();
+      const std::string shown = shown_line(prompt + drafts_[search_.entry()], cursor);
+      row_.show(shown, cursor, screen_);
     } else {
-      row_.show(screen_text(line()), cursor_, screen_);
+      std::size_t cursor = cursor_;
+      const std::string shown = shown_line(line(), cursor);
+      row_.show(shown, cursor, screen_);
     }
   }
   return std::exchange(screen_, {});

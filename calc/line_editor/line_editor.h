@@ -131,6 +131,11 @@ class LineEditor {
   void undo();
   void clear_screen();
   void end_line();
+  void type(std::string_view character);
+  void quote(std::string_view character);
+  void rub_out_overwriting();
+  void search_character(std::string_view character, bool backward);
+  void revert();
 
   KeyReader keys_;
   std::array<std::deque<std::string>, question_count> histories_;
@@ -152,6 +157,12 @@ class LineEditor {
   bool killing_ = false;     // a run of deletes has taken text, which the next one adds to
   bool yanked_ = false;      // the last key put a piece back, which Alt-Y may replace
   bool after_yank_ = false;  // the key acted on came right after such a key
+  // Readline's mark: a place in the line that Ctrl-X Ctrl-X swaps with the cursor. Each line
+  // and each line recalled starts with it at 0, and a kill leaves it where the cursor stands.
+  std::size_t mark_ = 0;
+  // Insert toggles overwriting. Each line starts inserting, as each call of readline does: a
+  // line typed at one question is no reason to overwrite at the next.
+  bool overwriting_ = false;
 
   bool searching_ = false;
   HistorySearch search_;
