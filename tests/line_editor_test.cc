@@ -1164,6 +1164,77 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"\x1b[M !", "12", 2}, {no_key_for_a_while, "12", 2}, {"3", "123", 3}}}),
     key_by_key_name);
 
+const std::string_view alt_less = "\x1b<";
+const std::string_view alt_greater = "\x1b>";
+const std::string_view page_up = "\x1b[5~";
+const std::string_view page_down = "\x1b[6~";
+const std::string_view alt_dot = "\x1b.";
+const std::string_view alt_ctrl_y = "\x1b\x19";
+
+// The history beyond Up and Down: the oldest answer and back, answers found by their start,
+// and words of earlier answers put in the line.
+INSTANTIATE_TEST_SUITE_P(
+    HistoryBeyondUpAndDown, KeyByKey,
+    testing::Values(
+        KeyByKeyCase{"OldestAndBackToTheLineTyped",
+                     {"12", "23", "31"},
+                     "9",
+                     {{alt_less, "12", 2},
+                      {alt_less, "12", 2},
+                      {"\x02", "12", 1},
+                      {alt_greater, "9", 1},
+                      {"\x02", "9", 0},
+                      {alt_greater, "9", 0}}},
+        // Page Up and Page Down seek the text that stood before the cursor at the first of
+        // them, and pass over an answer the same as the one found last.
+        KeyByKeyCase{"ByTheStart",
+                     {"15", "12", "3", "12"},
+                     "1",
+                     {{page_up, "12", 1},
+                      {page_up, "15", 1},
+                      {page_up, "15", 1},
+                      {page_down, "12", 1},
+                      {page_down, "12", 1},
+                      {"4", "142", 2},
+                      {page_up, "142", 2}}},
+        KeyByKeyCase{"ByTheStartBeforeTheCursor",
+                     {"31", "23", "25"},
+                     "24",
+                     {{"\x02", "24", 1}, {page_up, "25", 1}, {page_up, "23", 1}}},
+        KeyByKeyCase{"ByTheStartOfNothingIsUpAndDown",
+                     {"12", "23"},
+                     "7",
+                     {{"\x01", "7", 0},
+                      {page_up, "23", 2},
+                      {page_up, "12", 2},
+                      {page_down, "23", 2},
+                      {page_down, "7", 1}}},
+        KeyByKeyCase{"ByTheStartFindsNone", {"12"}, "7", {{page_up, "7", 1}, {page_down, "7", 1}}},
+        // Alt-. again takes its word out and puts in the one before; past the oldest, none.
+        KeyByKeyCase{"LastWords",
+                     {" 4 5 ", "6  7"},
+                     "1 ",
+                     {{alt_dot, "1 7", 3},
+                      {alt_dot, "1 5", 3},
+                      {alt_dot, "1 ", 2},
+                      {"\x1b_", "1 ", 2},
+                      {"\x02", "1 ", 1},
+                      {"\x1b_", "17 ", 2}}},
+        KeyByKeyCase{"LastWordOfTheAnswerBeforeTheOneShown",
+                     {"12", "23", "31"},
+                     "",
+                     {{"\x10", "31", 2}, {alt_dot, "3123", 4}, {"\x1f", "31", 2}}},
+        KeyByKeyCase{"SecondWords",
+                     {"4 5 6", "7"},
+                     "",
+                     {{alt_ctrl_y, "", 0},
+                      {"\x10", "7", 1},
+                      {alt_ctrl_y, "75", 2},
+                      {alt_ctrl_y, "755", 3},
+                      {alt_dot, "7556", 4},
+                      {alt_dot, "755", 3}}}),
+    key_by_key_name);
+
 // The editor's own rules, where it differs from readline on purpose (the README lists them).
 INSTANTIATE_TEST_SUITE_P(
     OwnRules, KeyByKey,

@@ -91,6 +91,8 @@ set output-meta on
 "\e[5D": backward-word
 "\e\e[C": forward-word
 "\e\e[D": backward-word
+"\e[5~": history-search-backward
+"\e[6~": history-search-forward
 )";
 
 constexpr std::string_view bash_question = "What is the number?";
@@ -342,6 +344,13 @@ constexpr std::array keys = {
     Key{"Ctrl-N", "\x0e", Family::history},
     Key{"Ctrl-R", "\x12", Family::history},
     Key{"Ctrl-G", "\x07", Family::history},
+    Key{"Alt-<", "\x1b<", Family::history},
+    Key{"Alt->", "\x1b>", Family::history},
+    Key{"Page Up", "\x1b[5~", Family::history},
+    Key{"Page Down", "\x1b[6~", Family::history},
+    Key{"Alt-.", "\x1b.", Family::history},
+    Key{"Alt-_", "\x1b_", Family::history},
+    Key{"Alt-Ctrl-Y", "\x1b\x19", Family::history},
     Key{"Escape", "\x1b", Family::escape},
     Key{"Enter", "\r", Family::enter},
     Key{"pause", "", Family::pause},
@@ -758,6 +767,39 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"SearchAgainPassesTheSameAnswer",
                {"4", "Enter", "5", "Enter", "4", "Enter"},
                {"Ctrl-R", "4", "Ctrl-R"}}));
+
+// The history beyond Up and Down: the oldest answer and back, answers found by how they start,
+// and words of answers put in the line.
+const std::vector<std::string_view> answers_by_start = {"12",    "Enter", "23",
+                                                        "Enter", "31",    "Enter"};
+const std::vector<std::string_view> answers_of_words = {" 4 5 ", "Enter", "6  7 3", "Enter"};
+
+INSTANTIATE_TEST_SUITE_P(
+    HistoryBeyondUpAndDown, BesideReadlinePicked,
+    testing::Values(
+        Picked{"OldestAndBack",
+               answers_by_start,
+               {"9", "Alt-<", "Alt-<", "Left", "Alt->", "Alt->", "Up", "Alt->"}},
+        Picked{"NoHistoryToGoTo", {}, {"5", "Alt-<", "Alt->", "Left", "Alt->", "Page Up"}},
+        Picked{
+            "ByTheStart", answers_by_start, {"1", "Page Up", "Page Up", "Page Down", "Page Down"}},
+        Picked{"ByTheStartBeforeTheCursor", answers_by_start, {"25", "Left", "Page Up", "4"}},
+        Picked{"ByTheStartOfNothingIsUpAndDown",
+               answers_by_start,
+               {"3", "Home", "Page Up", "Page Up", "Page Down", "Page Down", "Page Down"}},
+        Picked{"ByTheStartThenUpAndDown", answers_by_start, {"3", "Page Up", "Up", "Down"}},
+        Picked{"ByTheStartPassesTheSameAnswer",
+               {"15", "Enter", "12", "Enter", "3", "Enter", "12", "Enter"},
+               {"1", "Page Up", "Page Up", "Page Up", "Page Down"}},
+        Picked{"ByTheStartFindsNone", answers_by_start, {"7", "Page Up", "Page Down", "8"}},
+        Picked{"ByTheStartUndone", answers_by_start, {"1", "Page Up", "Ctrl-_"}},
+        Picked{"LastWords", answers_of_words, {"1 ", "Alt-.", "Alt-.", "Alt-.", "Alt-.", "9"}},
+        Picked{"LastWordsUndone", answers_by_start, {"Alt-_", "Alt-_", "Ctrl-_", "Alt-_"}},
+        Picked{"LastWordOfTheAnswerBeforeTheOneShown",
+               answers_by_start,
+               {"Up", "Alt-.", "Alt-.", "Left", "Alt-_"}},
+        Picked{"SecondWords", answers_of_words, {"Alt-Ctrl-Y", "Alt-Ctrl-Y", "Alt-.", "Alt-."}},
+        Picked{"NoSecondWord", answers_by_start, {"Alt-Ctrl-Y", "9"}}));
 
 // The calculator's own rules, where it differs from readline on purpose: each row is typed as
 // above and must differ, first after the key given, so that the rules kept out of the rows

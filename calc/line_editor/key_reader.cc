@@ -74,6 +74,15 @@ constexpr KeyBinding bindings[] = {
     {"\033Od", backward_word},
     {"\033\033[C", forward_word},   // Alt-Right
     {"\033\033[D", backward_word},  // Alt-Left
+    // The history beyond Up and Down, with Page Up and Page Down as Debian's /etc/inputrc
+    // offers them.
+    {"\033<", beginning_of_history},       // Alt-<
+    {"\033>", end_of_history},             // Alt->
+    {"\033[5~", history_search_backward},  // Page Up
+    {"\033[6~", history_search_forward},   // Page Down
+    {"\033.", yank_last_arg},              // Alt-.
+    {"\033_", yank_last_arg},              // Alt-_
+    {"\033\x19", yank_nth_arg},            // Alt-Ctrl-Y
 };
 
 constexpr std::optional<KeyAction> binding(std::string_view keys) {

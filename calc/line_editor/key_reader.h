@@ -40,6 +40,15 @@ enum class KeyAction {
   clear_screen,            ///< Ctrl-L
   prefix_meta,             ///< Escape pressed alone, known by the pause after it: the key after
                            ///< it is that key with Alt, and it ends a search
+  // The history beyond Up and Down.
+  beginning_of_history,     ///< Alt-<: the oldest answer
+  end_of_history,           ///< Alt->: back to the line being typed
+  history_search_backward,  ///< Page Up: an older answer that starts as the line does up to
+                            ///< the cursor
+  history_search_forward,   ///< Page Down: a newer one
+  yank_last_arg,            ///< Alt-., Alt-_: the last word of the answer before; again, of the
+                            ///< one before that
+  yank_nth_arg,             ///< Alt-Ctrl-Y: the second word of the answer before
 };
 
 /// A row of the keymap: a key's bytes as a terminal sends them, and the editing function it is

@@ -2,7 +2,9 @@
 #include "calc/line_editor/line_editor.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "calc/line_editor/text_columns.h"
 
@@ -179,6 +181,24 @@ void LineEditor::act(const Key& key) {
     case KeyAction::abort:
     case KeyAction::prefix_meta:
       return;
+    case KeyAction::beginning_of_history:
+      if (shown_ > 0) show_line(0, drafts_[0].size());
+      return;
+    case KeyAction::end_of_history:
+      if (shown_ + 1 < drafts_.size()) show_line(drafts_.size() - 1, drafts_.back().size());
+      return;
+    case KeyAction::history_search_backward:
+      search_history_by_start(false);
+      return;
+    case KeyAction::history_search_forward:
+      search_history_by_start(true);
+      return;
+    case KeyAction::yank_last_arg:
+      yank_history_word(true);
+      return;
+    case KeyAction::yank_nth_arg:
+      yank_history_word(false);
+      return;
   }
 }
 
@@ -321,6 +341,72 @@ void LineEditor::end_line() {
   if (is_blank(text) || (!lines.empty() && lines.back() == text)) return;
   lines.push_back(text);
   if (lines.size() > max_history_lines) lines.pop_front();
+}
+
+// Finds an older answer, or a newer one, that starts with the text that stood before the cursor
+// when the first of a run of these keys was pressed, from the one the last of them found, and
+// puts it in the line, the cursor after that text, as readline does. An answer the same as the
+// last one found is passed over. With no text before the cursor they are Up and Down.
+void LineEditor::search_history_by_start(bool forward) {
+  const bool again = previous_action_ == KeyAction::history_search_backward ||
+                     previous_action_ == KeyAction::history_search_forward;
+  if (!again) {
+    start_sought_ = line().substr(0, cursor_);
+    start_found_entry_ = shown_;
+    start_found_.clear();
+  }
+  if (start_sought_.empty()) {
+    act(Key{forward ? KeyAction::next_history : KeyAction::previous_history, {}});
+    return;
+  }
+  // The answers entered, without the line being typed after them.
+  const std::size_t answers = drafts_.size() - 1;
+  for (std::size_t entry = start_found_entry_;;) {
+    if (forward ? entry + 1 >= answers : entry == 0) break;
+    entry = forward ? entry + 1 : entry - 1;
+    if (!drafts_[entry].starts_with(start_sought_)) continue;
+    start_found_entry_ = entry;
+    if (drafts_[entry] == start_found_) continue;
+    start_found_ = drafts_[entry];
+    put_found_line(entry, start_sought_.size());
+    return;
+  }
+  // None: the line stays, the cursor after the text sought.
+  cursor_ = on_character(line(), start_sought_.size());
+}
+
+// Puts an answer found in the line being edited, as readline copies it there: the answer stays
+// as it was, and one undo brings the line back.
+void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
+  const std::string found = drafts_[entry];
+  change(0, line().size(), found, cursor);
+}
+
+// Puts in, at the cursor, a word of the answer before the one shown: its last (Alt-.), or its
+// second (Alt-Ctrl-Y). Words are parted by spaces, as bash's history splits a line. Alt-. again
+// takes out the word it put in and puts in the last word of the answer before that one.
+void LineEditor::yank_history_word(bool last) {
+  if (last && previous_action_ == KeyAction::yank_last_arg) {
+    if (word_yanked_) undo();
+    ++words_back_;
+  } else {
+    words_back_ = 0;
+  }
+  word_yanked_ = false;
+  if (shown_ < words_back_ + 1) return;
+  std::vector<std::string_view> words;
+  const std::string_view answer = drafts_[shown_ - words_back_ - 1];
+  for (std::size_t at = answer.find_first_not_of(' '); at != std::string_view::npos;
+       at = answer.find_first_not_of(' ', at)) {
+    const std::size_t end = std::min(answer.find(' ', at), answer.size());
+    words.push_back(answer.substr(at, end - at));
+    at = end;
+  }
+  const std::size_t wanted = last ? words.size() - 1 : 1;
+  if (words.empty() || wanted >= words.size()) return;
+  const std::size_t before = line().size();
+  insert(words[wanted]);
+  word_yanked_ = line().size() != before;
 }
 
 void LineEditor::redraw(int width) {

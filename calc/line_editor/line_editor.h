@@ -123,6 +123,10 @@ class LineEditor {
   void undo();
   void clear_screen();
   void end_line();
+  // The history beyond Up and Down.
+  void search_history_by_start(bool forward);
+  void yank_history_word(bool last);
+  void put_found_line(std::size_t entry, std::size_t cursor);
 
   KeyReader keys_;
   std::array<std::deque<std::string>, question_count> histories_;
@@ -139,6 +143,16 @@ class LineEditor {
   KeyAction previous_action_ = KeyAction::accept_line;  // the one before it
   std::string killed_;                                  // what Ctrl-Y puts back
   bool killing_ = false;  // a run of deletes has taken text, which the next one adds to
+
+  // Page Up and Page Down: the text before the cursor when the first of a run of them was
+  // pressed, and the answer the last one found.
+  std::string start_sought_;
+  std::size_t start_found_entry_ = 0;
+  std::string start_found_;
+  // Alt-.: how many answers back a run of them has gone, and whether the last one put a word
+  // in, which the next one takes out again.
+  std::size_t words_back_ = 0;
+  bool word_yanked_ = false;
 
   bool searching_ = false;
   HistorySearch search_;
