@@ -235,6 +235,7 @@ const std::vector<Meaning> meanings = {
     {"last word", "", {KeyAction::yank_last_arg}},
     {"second word", "", {KeyAction::yank_nth_arg}},
     {"put", "back", {KeyAction::yank}},
+    {"search", "forward", {KeyAction::forward_search_history}},
     {"search", "", {KeyAction::reverse_search_history}},
     {"clear", "", {KeyAction::clear_screen}},
     {"delete", "space", {KeyAction::unix_word_rubout}},

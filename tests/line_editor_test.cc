@@ -1170,6 +1170,7 @@ const std::string_view page_up = "\x1b[5~";
 const std::string_view page_down = "\x1b[6~";
 const std::string_view alt_dot = "\x1b.";
 const std::string_view alt_ctrl_y = "\x1b\x19";
+const std::string_view ctrl_s = "\x13";
 
 // The history beyond Up and Down: the oldest answer and back, answers found by their start,
 // and words of earlier answers put in the line.
@@ -1232,7 +1233,27 @@ INSTANTIATE_TEST_SUITE_P(
                       {alt_ctrl_y, "75", 2},
                       {alt_ctrl_y, "755", 3},
                       {alt_dot, "7556", 4},
-                      {alt_dot, "755", 3}}}),
+                      {alt_dot, "755", 3}}},
+        // Ctrl-S searches forward and fails at the line being typed; Ctrl-R then turns it
+        // round from the line the scan came to last, as readline does.
+        KeyByKeyCase{"SearchesForward",
+                     {"12", "23", "31"},
+                     "",
+                     {{alt_less, "12", 2},
+                      {ctrl_s, "(i-search)'': 12", 16},
+                      {"3", "(i-search)'3': 23", 16},
+                      {ctrl_s, "(i-search)'3': 31", 15},
+                      {ctrl_s, "(failed i-search)'3': 31", 22},
+                      {ctrl_r, "(reverse-i-search)'3': 23", 24},
+                      {"\r", "23", 0}}},
+        KeyByKeyCase{"SearchTurnsRoundWhereItStands",
+                     {"12", "23", "31"},
+                     "",
+                     {{ctrl_r, "(reverse-i-search)'':", 22},
+                      {"2", "(reverse-i-search)'2': 23", 23},
+                      {ctrl_s, "(i-search)'2': 23", 15},
+                      {ctrl_s, "(failed i-search)'2': 23", 22},
+                      {ctrl_r, "(reverse-i-search)'2': 12", 24}}}),
     key_by_key_name);
 
 // The editor's own rules, where it differs from readline on purpose (the README lists them).

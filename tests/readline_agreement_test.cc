@@ -135,6 +135,12 @@ class TypedProgram {
       exec();
     }
     fcntl(terminal_, F_SETFL, fcntl(terminal_, F_GETFL) | O_NONBLOCK);
+    // Flow control off, as `stty -ixon` leaves a terminal, so that Ctrl-S reaches the program.
+    termios mode{};
+    if (tcgetattr(terminal_, &mode) == 0) {
+      mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      tcsetattr(terminal_, TCSANOW, &mode);
+    }
   }
   ~TypedProgram() {
     if (program_ > 0) {
@@ -351,6 +357,7 @@ constexpr std::array keys = {
     Key{"Alt-.", "\x1b.", Family::history},
     Key{"Alt-_", "\x1b_", Family::history},
     Key{"Alt-Ctrl-Y", "\x1b\x19", Family::history},
+    Key{"Ctrl-S", "\x13", Family::history},
     Key{"Escape", "\x1b", Family::escape},
     Key{"Enter", "\r", Family::enter},
     Key{"pause", "", Family::pause},
@@ -395,7 +402,7 @@ std::string names(const std::vector<Key>& sequence) {
 
 // readline quotes the search text as `TEXT', the calculator as 'TEXT'.
 std::string as_calculator_quotes(std::string row) {
-  constexpr std::string_view search = "reverse-i-search)`";
+  constexpr std::string_view search = "i-search)`";
   const std::size_t at = row.find(search);
   if (at != std::string::npos) row[at + search.size() - 1] = '\'';
   return row;
@@ -799,7 +806,30 @@ INSTANTIATE_TEST_SUITE_P(
                answers_by_start,
                {"Up", "Alt-.", "Alt-.", "Left", "Alt-_"}},
         Picked{"SecondWords", answers_of_words, {"Alt-Ctrl-Y", "Alt-Ctrl-Y", "Alt-.", "Alt-."}},
-        Picked{"NoSecondWord", answers_by_start, {"Alt-Ctrl-Y", "9"}}));
+        Picked{"NoSecondWord", answers_by_start, {"Alt-Ctrl-Y", "9"}},
+        // Ctrl-S searches forward, from the answer shown on to the line being typed.
+        Picked{"SearchesForward",
+               answers_by_start,
+               {"Alt-<", "Ctrl-S", "3", "Ctrl-S", "Ctrl-S", "Ctrl-S", "Enter"}},
+        Picked{"SearchesForwardFromTheCursor",
+               answers_by_start,
+               {"Up", "Up", "Home", "Ctrl-S", "3", "Right"}},
+        Picked{
+            "SearchForwardFailsAtTheLineTyped", answers_by_start, {"5", "Ctrl-S", "1", "Ctrl-G"}},
+        Picked{"SearchTurnsRound",
+               answers_by_start,
+               {"Ctrl-R", "2", "Ctrl-S", "Ctrl-S", "Ctrl-R", "Ctrl-R", "Ctrl-R", "Ctrl-S", "Escape",
+                "pause", "9"}},
+        Picked{"SearchForwardAgainReusesTheLast",
+               {"345", "Enter", "Ctrl-R", "4", "Enter"},
+               {"Alt-<", "Ctrl-S", "Ctrl-S", "Ctrl-S"}},
+        Picked{"SearchForwardPassesTheSameAnswer",
+               {"4", "Enter", "5", "Enter", "4", "Enter", "7", "Enter"},
+               {"Alt-<", "Home", "Ctrl-S", "4", "Ctrl-S", "Ctrl-S"}},
+        Picked{"SearchTurnsRoundOnNothing", answers_by_start, {"Ctrl-R", "Ctrl-S", "Ctrl-R", "1"}},
+        Picked{"SearchTurnsRoundAfterFailing",
+               {"12", "Enter", "23", "Enter", "31", "Enter", "2", "Enter"},
+               {"Alt-<", "Ctrl-S", "3", "Ctrl-S", "Ctrl-S", "Ctrl-R", "Ctrl-R"}}));
 
 // The calculator's own rules, where it differs from readline on purpose: each row is typed as
 // above and must differ, first after the key given, so that the rules kept out of the rows

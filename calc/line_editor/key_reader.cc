@@ -83,6 +83,9 @@ constexpr KeyBinding bindings[] = {
     {"\033.", yank_last_arg},              // Alt-.
     {"\033_", yank_last_arg},              // Alt-_
     {"\033\x19", yank_nth_arg},            // Alt-Ctrl-Y
+    // Ctrl-S reaches the program only where the terminal's flow control is off (stty -ixon);
+    // the raw mode leaves that as it finds it.
+    {"\x13", forward_search_history},
 };
 
 constexpr std::optional<KeyAction> binding(std::string_view keys) {

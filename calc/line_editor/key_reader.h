@@ -49,6 +49,7 @@ enum class KeyAction {
   yank_last_arg,            ///< Alt-., Alt-_: the last word of the answer before; again, of the
                             ///< one before that
   yank_nth_arg,             ///< Alt-Ctrl-Y: the second word of the answer before
+  forward_search_history,   ///< Ctrl-S, where the terminal passes it on: Ctrl-R forward
 };
 
 /// A row of the keymap: a key's bytes as a terminal sends them, and the editing function it is

@@ -169,10 +169,11 @@ void LineEditor::act(const Key& key) {
       transpose();
       return;
     case KeyAction::reverse_search_history:
+    case KeyAction::forward_search_history:
       searching_ = true;
       entry_before_search_ = shown_;
       cursor_before_search_ = cursor_;
-      search_.start(shown_, cursor_);
+      search_.start(shown_, cursor_, key.action == KeyAction::forward_search_history);
       row_.show_another_text();
       return;
     case KeyAction::clear_screen:
@@ -208,7 +209,8 @@ void LineEditor::act_in_search(const Key& key) {
       search_.extend(key.character, drafts_);
       return;
     case KeyAction::reverse_search_history:
-      search_.find_older(drafts_);
+    case KeyAction::forward_search_history:
+      search_.find_again(key.action == KeyAction::forward_search_history, drafts_);
       return;
     case KeyAction::backward_delete_char:
       search_.shorten(drafts_);
