@@ -930,8 +930,8 @@ TEST_P(KeyByKey, ShowsThisRowAndCursorAfterEveryKey) {
               step.row.substr(0, step.row.find_last_not_of(' ') + 1))
         << keys;
     EXPECT_EQ(screen.cursor_column(), static_cast<int>(step.cursor)) << keys;
-    // Outside a search the row is the line itself.
-    if (!step.row.starts_with("(")) {
+    // Outside a search, and the text Alt-P reads after its colon, the row is the line itself.
+    if (!step.row.starts_with("(") && !step.row.starts_with(":")) {
       EXPECT_EQ(terminal.editor().line(), step.row) << keys;
       EXPECT_EQ(terminal.editor().cursor(), step.cursor) << keys;
     }
@@ -1171,6 +1171,8 @@ const std::string_view page_down = "\x1b[6~";
 const std::string_view alt_dot = "\x1b.";
 const std::string_view alt_ctrl_y = "\x1b\x19";
 const std::string_view ctrl_s = "\x13";
+const std::string_view alt_p = "\x1bp";
+const std::string_view alt_n = "\x1bn";
 
 // The history beyond Up and Down: the oldest answer and back, answers found by their start,
 // and words of earlier answers put in the line.
@@ -1253,7 +1255,50 @@ INSTANTIATE_TEST_SUITE_P(
                       {"2", "(reverse-i-search)'2': 23", 23},
                       {ctrl_s, "(i-search)'2': 23", 15},
                       {ctrl_s, "(failed i-search)'2': 23", 22},
-                      {ctrl_r, "(reverse-i-search)'2': 12", 24}}}),
+                      {ctrl_r, "(reverse-i-search)'2': 12", 24}}},
+        // Alt-P and Alt-N read a text after a colon, then seek it; an empty text seeks the
+        // last again, on from the answer it found.
+        KeyByKeyCase{"SeeksATextTypedInFull",
+                     {"12", "23", "31"},
+                     "7",
+                     {{alt_p, ":", 1},
+                      {"3", ":3", 2},
+                      {"\r", "31", 0},
+                      {alt_p, ":", 1},
+                      {"\r", "23", 0},
+                      {alt_p, ":", 1},
+                      {"\r", "23", 0},
+                      {alt_n, ":", 1},
+                      {"\r", "31", 0}}},
+        KeyByKeyCase{"TheTextSoughtEdited",
+                     {"12", "23", "31"},
+                     "",
+                     {{alt_p, ":", 1},
+                      {"12", ":12", 3},
+                      {"\x7f", ":1", 2},
+                      {" 3", ":1 3", 4},
+                      {"\x17", ":1 ", 3},
+                      {"\x15", ":", 1},
+                      {"2", ":2", 2},
+                      {"\x02", ":2", 2},
+                      {"\r", "23", 0},
+                      {"\x1f", "2", 1}}},
+        KeyByKeyCase{"SeekingCancelled",
+                     {"12"},
+                     "56",
+                     {{"\x02", "56", 1},
+                      {alt_p, ":", 1},
+                      {"2", ":2", 2},
+                      {"\x07", "56", 1},
+                      {alt_p, ":", 1},
+                      {"\x7f", "56", 1},
+                      {alt_p, ":", 1},
+                      {"9", ":9", 2},
+                      {"\r", "56", 0}}},
+        KeyByKeyCase{"NothingToSeek",
+                     {"12"},
+                     "5",
+                     {{alt_p, ":", 1}, {"\r", ":", 1}, {"6", ":6", 2}, {"\r", "6", 0}}}),
     key_by_key_name);
 
 // The editor's own rules, where it differs from readline on purpose (the README lists them).

@@ -358,6 +358,15 @@ constexpr std::array keys = {
     Key{"Alt-_", "\x1b_", Family::history},
     Key{"Alt-Ctrl-Y", "\x1b\x19", Family::history},
     Key{"Ctrl-S", "\x13", Family::history},
+    Key{"Alt-P",
+        "\x1b"
+        "p",
+        Family::history},
+    Key{"Alt-N",
+        "\x1b"
+        "n",
+        Family::history},
+    Key{"Enter to seek", "\r", Family::history},  // Enter after Alt-P or Alt-N: no line ends
     Key{"Escape", "\x1b", Family::escape},
     Key{"Enter", "\r", Family::enter},
     Key{"pause", "", Family::pause},
@@ -829,7 +838,33 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"SearchTurnsRoundOnNothing", answers_by_start, {"Ctrl-R", "Ctrl-S", "Ctrl-R", "1"}},
         Picked{"SearchTurnsRoundAfterFailing",
                {"12", "Enter", "23", "Enter", "31", "Enter", "2", "Enter"},
-               {"Alt-<", "Ctrl-S", "3", "Ctrl-S", "Ctrl-S", "Ctrl-R", "Ctrl-R"}}));
+               {"Alt-<", "Ctrl-S", "3", "Ctrl-S", "Ctrl-S", "Ctrl-R", "Ctrl-R"}},
+        // Alt-P and Alt-N read a text after a colon, then seek it.
+        Picked{"SeeksBack",
+               answers_by_start,
+               {"7", "Alt-P", "3", "Enter to seek", "Alt-P", "Enter to seek", "Alt-P",
+                "Enter to seek", "8"}},
+        Picked{"SeeksForward",
+               answers_by_start,
+               {"Alt-<", "Alt-N", "3", "Enter to seek", "Alt-N", "Enter to seek", "Alt-N",
+                "Enter to seek"}},
+        Picked{"TheTextSoughtEdited",
+               answers_by_start,
+               {"Alt-P", "1", "2", "Backspace", "3", "Ctrl-W", "4", "Ctrl-U", "3", "1",
+                "Enter to seek"}},
+        Picked{"SeekingCancelled", answers_by_start, {"5", "Left", "Alt-P", "2", "Ctrl-G", "6"}},
+        Picked{"SeekingBackspacedAway",
+               answers_by_start,
+               {"5", "Left", "Alt-P", "2", "Backspace", "Backspace", "6"}},
+        Picked{"SeekingFindsNone",
+               answers_by_start,
+               {"5", "Left", "Alt-P", "9", "Enter to seek", "6"}},
+        Picked{"SeekingNothingFirst",
+               answers_by_start,
+               {"5", "Alt-P", "Enter to seek", "6", "Left", "7"}},
+        Picked{"SeekingThenUndo",
+               answers_by_start,
+               {"5", "Alt-P", "2", "Enter to seek", "Ctrl-_", "Ctrl-_"}}));
 
 // The calculator's own rules, where it differs from readline on purpose: each row is typed as
 // above and must differ, first after the key given, so that the rules kept out of the rows
@@ -880,7 +915,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "Backspace"},
         // The history shows only what was entered.
         OwnRule{{"AnEditedAnswerLeft", answers, {"Up", "Backspace", "Up", "Enter", "Up", "Up"}},
-                "Up"}));
+                "Up"},
+        // Alt-P and Alt-N keep each answer and the line being typed in its place.
+        OwnRule{{"SeekingFromAnAnswerShownCancelled",
+                 answers_by_start,
+                 {"9", "Up", "Alt-P", "2", "Ctrl-G", "Down"}},
+                "Ctrl-G"},
+        OwnRule{{"SeekingFromAnAnswerShownFindsNone",
+                 answers_by_start,
+                 {"9", "Up", "Alt-P", "7", "Enter to seek", "Down"}},
+                "Enter to seek"},
+        OwnRule{{"SeekingFromAnAnswerShown",
+                 answers_by_start,
+                 {"9", "Up", "Alt-P", "2", "Enter to seek", "Down", "Up"}},
+                "Down"},
+        OwnRule{{"SeekingNothingThenSearching",
+                 answers_by_start,
+                 {"5", "Alt-P", "Enter to seek", "6", "Ctrl-R", "Ctrl-G"}},
+                "Ctrl-G"}));
 
 // Random sequences from a fixed seed, of every key but these, each kept out for the calculator's
 // own rules (the rows of BesideReadlineOwnRules above):

@@ -86,6 +86,8 @@ constexpr KeyBinding bindings[] = {
     // Ctrl-S reaches the program only where the terminal's flow control is off (stty -ixon);
     // the raw mode leaves that as it finds it.
     {"\x13", forward_search_history},
+    {"\033p", non_incremental_reverse_search_history},  // Alt-P
+    {"\033n", non_incremental_forward_search_history},  // Alt-N
 };
 
 constexpr std::optional<KeyAction> binding(std::string_view keys) {

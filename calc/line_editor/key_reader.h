@@ -50,6 +50,8 @@ enum class KeyAction {
                             ///< one before that
   yank_nth_arg,             ///< Alt-Ctrl-Y: the second word of the answer before
   forward_search_history,   ///< Ctrl-S, where the terminal passes it on: Ctrl-R forward
+  non_incremental_reverse_search_history,  ///< Alt-P: a text typed in full, then sought back
+  non_incremental_forward_search_history,  ///< Alt-N: sought forward
 };
 
 /// A row of the keymap: a key's bytes as a terminal sends them, and the editing function it is

@@ -62,6 +62,8 @@ void LineEditor::start_line(int width, Question question, std::string_view promp
   action_ = previous_action_ = KeyAction::accept_line;
   killing_ = false;
   searching_ = false;
+  reading_search_text_ = false;
+  colon_left_ = false;
   row_.start(width);
 }
 
@@ -89,7 +91,9 @@ LineState LineEditor::act_on_keys() {
     if (!key) break;
     action_ = key->action;
     if (!is_kill(action_)) killing_ = false;
-    if (searching_) {
+    if (reading_search_text_) {
+      act_on_search_text(*key);
+    } else if (searching_) {
       act_in_search(*key);
     } else {
       act(*key);
@@ -171,6 +175,7 @@ void LineEditor::act(const Key& key) {
     case KeyAction::reverse_search_history:
     case KeyAction::forward_search_history:
       searching_ = true;
+      colon_left_ = false;
       entry_before_search_ = shown_;
       cursor_before_search_ = cursor_;
       search_.start(shown_, cursor_, key.action == KeyAction::forward_search_history);
@@ -199,6 +204,15 @@ void LineEditor::act(const Key& key) {
       return;
     case KeyAction::yank_nth_arg:
       yank_history_word(false);
+      return;
+    case KeyAction::non_incremental_reverse_search_history:
+    case KeyAction::non_incremental_forward_search_history:
+      reading_search_text_ = true;
+      seeking_forward_ = key.action == KeyAction::non_incremental_forward_search_history;
+      search_text_.clear();
+      entry_before_search_ = shown_;
+      cursor_before_search_ = cursor_;
+      row_.show_another_text();
       return;
   }
 }
@@ -411,6 +425,81 @@ void LineEditor::yank_history_word(bool last) {
   word_yanked_ = line().size() != before;
 }
 
+// The text that Alt-P and Alt-N seek, typed after a colon: characters, Backspace, Ctrl-W and
+// Ctrl-U edit it, Enter seeks it, Ctrl-G, or Backspace with nothing to delete, gives back the
+// line as it was. Other keys do nothing there: readline puts their bytes in the text, where
+// they would only make it match nothing.
+void LineEditor::act_on_search_text(const Key& key) {
+  switch (key.action) {
+    case KeyAction::self_insert:
+      if (search_text_.size() + key.character.size() <= max_line_bytes) {
+        search_text_ += key.character;
+      }
+      return;
+    case KeyAction::backward_delete_char:
+      if (!search_text_.empty()) {
+        search_text_.erase(previous_character(search_text_, search_text_.size()));
+        return;
+      }
+      [[fallthrough]];
+    case KeyAction::abort:
+      reading_search_text_ = false;
+      show_line(entry_before_search_, cursor_before_search_);
+      return;
+    case KeyAction::unix_word_rubout:
+      search_text_.erase(spaced_word_start_before(search_text_, search_text_.size()));
+      return;
+    case KeyAction::unix_line_discard:
+      search_text_.clear();
+      return;
+    case KeyAction::accept_line:
+      reading_search_text_ = false;
+      seek_search_text();
+      return;
+    default:
+      return;
+  }
+}
+
+// Seeks the text typed in the answers before the one shown (Alt-P) or after it (Alt-N), as
+// readline does: the newest match back, the oldest forward, put in the line with the cursor at
+// its start. An empty text seeks the last text again, on from the answer it found.
+void LineEditor::seek_search_text() {
+  colon_left_ = false;
+  if (!search_text_.empty()) {
+    last_search_text_ = search_text_;
+    last_search_entry_ = shown_;
+  } else if (last_search_text_.empty()) {
+    // Nothing to seek: readline leaves the line it read the text in, empty, and the colon
+    // before it until the line ends.
+    drafts_[shown_].clear();
+    edits_[shown_] = Edits{};
+    cursor_ = 0;
+    colon_left_ = true;
+    return;
+  }
+  const std::string& sought = last_search_text_;
+  const std::size_t answers = drafts_.size() - 1;
+  row_.show_another_text();
+  for (std::size_t entry = last_search_entry_; !sought.empty() && last_search_entry_ <= answers;) {
+    if (seeking_forward_ ? entry + 1 >= answers : entry == 0) break;
+    entry = seeking_forward_ ? entry + 1 : entry - 1;
+    const std::size_t at =
+        seeking_forward_ ? drafts_[entry].find(sought) : drafts_[entry].rfind(sought);
+    if (at == std::string::npos) continue;
+    last_search_entry_ = entry;
+    // Readline puts the answer found in place of the text sought, and what undo had kept of
+    // the line goes: one undo gives back the text sought.
+    drafts_[shown_] = search_text_;
+    edits_[shown_] = Edits{};
+    cursor_ = search_text_.size();
+    put_found_line(entry, 0);
+    return;
+  }
+  // None: the line as it was, the cursor at its start.
+  cursor_ = 0;
+}
+
 void LineEditor::redraw(int width) {
   row_.redraw(width);
 }
@@ -418,10 +507,14 @@ void LineEditor::redraw(int width) {
 std::string LineEditor::screen_update() {
   // An ended input leaves the row as its empty line.
   if (state_ != LineState::ended) {
-    if (searching_) {
+    if (reading_search_text_) {
+      row_.show(screen_text(":" + search_text_), 1 + search_text_.size(), screen_);
+    } else if (searching_) {
       const std::string prompt = search_.prompt();
       row_.show(screen_text(prompt + drafts_[search_.entry()]), prompt.size() + search_.at(),
                 screen_);
+    } else if (colon_left_) {
+      row_.show(screen_text(":" + line()), 1 + cursor_, screen_);
     } else {
       row_.show(screen_text(line()), cursor_, screen_);
     }

@@ -127,6 +127,8 @@ class LineEditor {
   void search_history_by_start(bool forward);
   void yank_history_word(bool last);
   void put_found_line(std::size_t entry, std::size_t cursor);
+  void act_on_search_text(const Key& key);
+  void seek_search_text();
 
   KeyReader keys_;
   std::array<std::deque<std::string>, question_count> histories_;
@@ -153,6 +155,15 @@ class LineEditor {
   // in, which the next one takes out again.
   std::size_t words_back_ = 0;
   bool word_yanked_ = false;
+
+  // Alt-P and Alt-N: the text sought is read after a colon, then sought in full. The text of
+  // the last such search and the answer it found, which an empty text seeks again.
+  bool reading_search_text_ = false;
+  bool colon_left_ = false;  // Enter found nothing to seek: the colon stays before the line
+  bool seeking_forward_ = false;
+  std::string search_text_;
+  std::string last_search_text_;
+  std::size_t last_search_entry_ = 0;
 
   bool searching_ = false;
   HistorySearch search_;
