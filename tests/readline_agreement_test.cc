@@ -816,6 +816,19 @@ INSTANTIATE_TEST_SUITE_P(
                {"Up", "Alt-.", "Alt-.", "Left", "Alt-_"}},
         Picked{"SecondWords", answers_of_words, {"Alt-Ctrl-Y", "Alt-Ctrl-Y", "Alt-.", "Alt-."}},
         Picked{"NoSecondWord", answers_by_start, {"Alt-Ctrl-Y", "9"}},
+        // From a recalled answer, and back to the line being typed.
+        Picked{"LastWordOnARecalledAnswer",
+               answers_by_start,
+               {"9", "Up", "Up", "Alt-.", "Down", "Down"}},
+        Picked{"OldestFromARecalledAnswer",
+               answers_by_start,
+               {"9", "Up", "Up", "Alt-<", "Down", "Alt->"}},
+        Picked{"SearchForwardFromARecalledAnswerCancelled",
+               answers_by_start,
+               {"9", "Up", "Ctrl-S", "2", "Ctrl-G", "Down"}},
+        Picked{"SearchForwardFromARecalledAnswer",
+               answers_by_start,
+               {"9", "Up", "Up", "Ctrl-S", "3", "Enter", "Down", "Down"}},
         // Ctrl-S searches forward, from the answer shown on to the line being typed.
         Picked{"SearchesForward",
                answers_by_start,
@@ -916,7 +929,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The history shows only what was entered.
         OwnRule{{"AnEditedAnswerLeft", answers, {"Up", "Backspace", "Up", "Enter", "Up", "Up"}},
                 "Up"},
-        // Alt-P and Alt-N keep each answer and the line being typed in its place.
+        // Alt-P, Alt-N, Page Up and Page Down keep each answer and the line being typed in
+        // its place.
         OwnRule{{"SeekingFromAnAnswerShownCancelled",
                  answers_by_start,
                  {"9", "Up", "Alt-P", "2", "Ctrl-G", "Down"}},
@@ -928,6 +942,10 @@ INSTANTIATE_TEST_SUITE_P(
         OwnRule{{"SeekingFromAnAnswerShown",
                  answers_by_start,
                  {"9", "Up", "Alt-P", "2", "Enter to seek", "Down", "Up"}},
+                "Down"},
+        OwnRule{{"ByTheStartFromAnAnswerShown",
+                 answers_by_start,
+                 {"9", "Up", "Home", "Right", "Page Up", "Down"}},
                 "Down"},
         OwnRule{{"SeekingNothingThenSearching",
                  answers_by_start,
