@@ -392,7 +392,7 @@ void LineEditor::search_history_by_start(bool forward) {
 }
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays
-// as it was, and one undo brings the line back.
+// as it was, and one undo brings back what the line held before.
 void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
   const std::string found = drafts_[entry];
   change(0, line().size(), found, cursor);
@@ -481,7 +481,8 @@ void LineEditor::seek_search_text() {
   const std::string& sought = last_search_text_;
   const std::size_t answers = drafts_.size() - 1;
   row_.show_another_text();
-  for (std::size_t entry = last_search_entry_; !sought.empty() && last_search_entry_ <= answers;) {
+  // The answer the last text found may be gone from a shorter history: then nothing is found.
+  for (std::size_t entry = last_search_entry_; entry <= answers;) {
     if (seeking_forward_ ? entry + 1 >= answers : entry == 0) break;
     entry = seeking_forward_ ? entry + 1 : entry - 1;
     const std::size_t at =
