@@ -67,6 +67,13 @@ std::vector<std::string> bytes_of(const std::string& name) {
       {"Insert", {"\x1b[2~", "\x1b[4h"}},  // st's is ESC [ 4 h
       {"Ctrl-Space", {std::string(1, '\0')}},
       {"Alt-Space", {"\x1b "}},
+      {"Page Up", {"\x1b[5~"}},
+      {"Page Down", {"\x1b[6~"}},
+      {"Alt-<", {"\x1b<"}},
+      {"Alt->", {"\x1b>"}},
+      {"Alt-.", {"\x1b."}},
+      {"Alt-_", {"\x1b_"}},
+      {"Alt-Ctrl-Y", {"\x1b\x19"}},
   };
   if (const auto key = keys.find(name); key != keys.end()) return key->second;
   // Ctrl with a letter or with @ [ \ ] ^ _: the character's code less 64.
@@ -250,7 +257,17 @@ const std::vector<Meaning> meanings = {
     {"end", "input", {KeyAction::delete_char_or_eof}},
     {"undo", "", {KeyAction::undo}},
     {"swap", "", {KeyAction::transpose_chars}},
+    {"oldest", "", {KeyAction::beginning_of_history, KeyAction::end_of_history}},
+    {"goes back", "line being typed", {KeyAction::end_of_history}},
+    {"begins with", "", {KeyAction::history_search_backward, KeyAction::history_search_forward}},
+    {"last word", "", {KeyAction::yank_last_arg}},
+    {"second word", "", {KeyAction::yank_nth_arg}},
     {"put", "back", {KeyAction::yank}},
+    {"seek",
+     "",
+     {KeyAction::non_incremental_reverse_search_history,
+      KeyAction::non_incremental_forward_search_history}},
+    {"search", "forward", {KeyAction::forward_search_history}},
     {"search", "", {KeyAction::reverse_search_history}},
     {"clear", "", {KeyAction::clear_screen}},
     {"delete", "space", {KeyAction::unix_word_rubout}},

@@ -1075,8 +1075,8 @@ TEST_P(KeyByKey, ShowsThisRowAndCursorAfterEveryKey) {
               step.row.substr(0, step.row.find_last_not_of(' ') + 1))
         << keys;
     EXPECT_EQ(screen.cursor_column(), static_cast<int>(step.cursor)) << keys;
-    // Outside a search the row is the line itself.
-    if (!step.row.starts_with("(")) {
+    // Outside a search, and the text Alt-P reads after its colon, the row is the line itself.
+    if (!step.row.starts_with("(") && !step.row.starts_with(":")) {
       EXPECT_EQ(terminal.editor().line(), step.row) << keys;
       EXPECT_EQ(terminal.editor().cursor(), step.cursor) << keys;
     }
@@ -1307,6 +1307,143 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "12",
                      {{"\x1b[M !", "12", 2}, {no_key_for_a_while, "12", 2}, {"3", "123", 3}}}),
+    key_by_key_name);
+
+const std::string_view alt_less = "\x1b<";
+const std::string_view alt_greater = "\x1b>";
+const std::string_view page_up = "\x1b[5~";
+const std::string_view page_down = "\x1b[6~";
+const std::string_view alt_dot = "\x1b.";
+const std::string_view alt_ctrl_y = "\x1b\x19";
+const std::string_view ctrl_s = "\x13";
+const std::string_view alt_p = "\x1bp";
+const std::string_view alt_n = "\x1bn";
+
+// The history beyond Up and Down: the oldest answer and back, answers found by their start,
+// and words of earlier answers put in the line.
+INSTANTIATE_TEST_SUITE_P(
+    HistoryBeyondUpAndDown, KeyByKey,
+    testing::Values(
+        KeyByKeyCase{"OldestAndBackToTheLineTyped",
+                     {"12", "23", "31"},
+                     "9",
+                     {{alt_less, "12", 2},
+                      {alt_less, "12", 2},
+                      {"\x02", "12", 1},
+                      {alt_greater, "9", 1},
+                      {"\x02", "9", 0},
+                      {alt_greater, "9", 0}}},
+        // Page Up and Page Down seek the text that stood before the cursor at the first of
+        // them, and pass over an answer the same as the one found last.
+        KeyByKeyCase{"ByTheStart",
+                     {"15", "12", "3", "12"},
+                     "1",
+                     {{page_up, "12", 1},
+                      {page_up, "15", 1},
+                      {page_up, "15", 1},
+                      {page_down, "12", 1},
+                      {page_down, "12", 1},
+                      {"4", "142", 2},
+                      {page_up, "142", 2}}},
+        KeyByKeyCase{"ByTheStartBeforeTheCursor",
+                     {"31", "23", "25"},
+                     "24",
+                     {{"\x02", "24", 1}, {page_up, "25", 1}, {page_up, "23", 1}}},
+        KeyByKeyCase{"ByTheStartOfNothingIsUpAndDown",
+                     {"12", "23"},
+                     "7",
+                     {{"\x01", "7", 0},
+                      {page_up, "23", 2},
+                      {page_up, "12", 2},
+                      {page_down, "23", 2},
+                      {page_down, "7", 1}}},
+        KeyByKeyCase{"ByTheStartFindsNone", {"12"}, "7", {{page_up, "7", 1}, {page_down, "7", 1}}},
+        // Alt-. again takes its word out and puts in the one before; past the oldest, none.
+        KeyByKeyCase{"LastWords",
+                     {" 4 5 ", "6  7"},
+                     "1 ",
+                     {{alt_dot, "1 7", 3},
+                      {alt_dot, "1 5", 3},
+                      {alt_dot, "1 ", 2},
+                      {"\x1b_", "1 ", 2},
+                      {"\x02", "1 ", 1},
+                      {"\x1b_", "17 ", 2}}},
+        KeyByKeyCase{"LastWordOfTheAnswerBeforeTheOneShown",
+                     {"12", "23", "31"},
+                     "",
+                     {{"\x10", "31", 2}, {alt_dot, "3123", 4}, {"\x1f", "31", 2}}},
+        KeyByKeyCase{"SecondWords",
+                     {"4 5 6", "7"},
+                     "",
+                     {{alt_ctrl_y, "", 0},
+                      {"\x10", "7", 1},
+                      {alt_ctrl_y, "75", 2},
+                      {alt_ctrl_y, "755", 3},
+                      {alt_dot, "7556", 4},
+                      {alt_dot, "755", 3}}},
+        // Ctrl-S searches forward and fails at the line being typed; Ctrl-R then turns it
+        // round from the line the scan came to last, as readline does.
+        KeyByKeyCase{"SearchesForward",
+                     {"12", "23", "31"},
+                     "",
+                     {{alt_less, "12", 2},
+                      {ctrl_s, "(i-search)'': 12", 16},
+                      {"3", "(i-search)'3': 23", 16},
+                      {ctrl_s, "(i-search)'3': 31", 15},
+                      {ctrl_s, "(failed i-search)'3': 31", 22},
+                      {ctrl_r, "(reverse-i-search)'3': 23", 24},
+                      {"\r", "23", 0}}},
+        KeyByKeyCase{"SearchTurnsRoundWhereItStands",
+                     {"12", "23", "31"},
+                     "",
+                     {{ctrl_r, "(reverse-i-search)'':", 22},
+                      {"2", "(reverse-i-search)'2': 23", 23},
+                      {ctrl_s, "(i-search)'2': 23", 15},
+                      {ctrl_s, "(failed i-search)'2': 23", 22},
+                      {ctrl_r, "(reverse-i-search)'2': 12", 24}}},
+        // Alt-P and Alt-N read a text after a colon, then seek it; an empty text seeks the
+        // last again, on from the answer it found.
+        KeyByKeyCase{"SeeksATextTypedInFull",
+                     {"12", "23", "31"},
+                     "7",
+                     {{alt_p, ":", 1},
+                      {"3", ":3", 2},
+                      {"\r", "31", 0},
+                      {alt_p, ":", 1},
+                      {"\r", "23", 0},
+                      {alt_p, ":", 1},
+                      {"\r", "23", 0},
+                      {alt_n, ":", 1},
+                      {"\r", "31", 0}}},
+        KeyByKeyCase{"TheTextSoughtEdited",
+                     {"12", "23", "31"},
+                     "",
+                     {{alt_p, ":", 1},
+                      {"12", ":12", 3},
+                      {"\x7f", ":1", 2},
+                      {" 3", ":1 3", 4},
+                      {"\x17", ":1 ", 3},
+                      {"\x15", ":", 1},
+                      {"2", ":2", 2},
+                      {"\x02", ":2", 2},
+                      {"\r", "23", 0},
+                      {"\x1f", "2", 1}}},
+        KeyByKeyCase{"SeekingCancelled",
+                     {"12"},
+                     "56",
+                     {{"\x02", "56", 1},
+                      {alt_p, ":", 1},
+                      {"2", ":2", 2},
+                      {"\x07", "56", 1},
+                      {alt_p, ":", 1},
+                      {"\x7f", "56", 1},
+                      {alt_p, ":", 1},
+                      {"9", ":9", 2},
+                      {"\r", "56", 0}}},
+        KeyByKeyCase{"NothingToSeek",
+                     {"12"},
+                     "5",
+                     {{alt_p, ":", 1}, {"\r", ":", 1}, {"6", ":6", 2}, {"\r", "6", 0}}}),
     key_by_key_name);
 
 // The editor's own rules, where it differs from readline on purpose (the README lists them).

@@ -91,6 +91,8 @@ set output-meta on
 "\e[5D": backward-word
 "\e\e[C": forward-word
 "\e\e[D": backward-word
+"\e[5~": history-search-backward
+"\e[6~": history-search-forward
 )";
 
 constexpr std::string_view bash_question = "What is the number?";
@@ -133,6 +135,12 @@ class TypedProgram {
       exec();
     }
     fcntl(terminal_, F_SETFL, fcntl(terminal_, F_GETFL) | O_NONBLOCK);
+    // Flow control off, as `stty -ixon` leaves a terminal, so that Ctrl-S reaches the program.
+    termios mode{};
+    if (tcgetattr(terminal_, &mode) == 0) {
+      mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      tcsetattr(terminal_, TCSANOW, &mode);
+    }
   }
   ~TypedProgram() {
     if (program_ > 0) {
@@ -360,6 +368,23 @@ constexpr std::array keys = {
     Key{"Ctrl-N", "\x0e", Family::history},
     Key{"Ctrl-R", "\x12", Family::history},
     Key{"Ctrl-G", "\x07", Family::history},
+    Key{"Alt-<", "\x1b<", Family::history},
+    Key{"Alt->", "\x1b>", Family::history},
+    Key{"Page Up", "\x1b[5~", Family::history},
+    Key{"Page Down", "\x1b[6~", Family::history},
+    Key{"Alt-.", "\x1b.", Family::history},
+    Key{"Alt-_", "\x1b_", Family::history},
+    Key{"Alt-Ctrl-Y", "\x1b\x19", Family::history},
+    Key{"Ctrl-S", "\x13", Family::history},
+    Key{"Alt-P",
+        "\x1b"
+        "p",
+        Family::history},
+    Key{"Alt-N",
+        "\x1b"
+        "n",
+        Family::history},
+    Key{"Enter to seek", "\r", Family::history},  // Enter after Alt-P or Alt-N: no line ends
     Key{"Escape", "\x1b", Family::escape},
     Key{"Ctrl-Space", std::string_view("\0", 1), Family::mark},
     Key{"Alt-Space", "\x1b ", Family::mark},
@@ -419,7 +444,7 @@ std::string names(const std::vector<Key>& sequence) {
 
 // readline quotes the search text as `TEXT', the calculator as 'TEXT'.
 std::string as_calculator_quotes(std::string row) {
-  constexpr std::string_view search = "reverse-i-search)`";
+  constexpr std::string_view search = "i-search)`";
   const std::size_t at = row.find(search);
   if (at != std::string::npos) row[at + search.size() - 1] = '\'';
   return row;
@@ -991,6 +1016,101 @@ INSTANTIATE_TEST_SUITE_P(
                     // Its Escape ends the search, with the line found.
                     Picked{"EndsASearch", answers, {"7", "Ctrl-R", "3", "Alt-Ctrl-G", "9"}}));
 
+// The history beyond Up and Down: the oldest answer and back, answers found by how they start,
+// and words of answers put in the line.
+const std::vector<std::string_view> answers_by_start = {"12",    "Enter", "23",
+                                                        "Enter", "31",    "Enter"};
+const std::vector<std::string_view> answers_of_words = {" 4 5 ", "Enter", "6  7 3", "Enter"};
+
+INSTANTIATE_TEST_SUITE_P(
+    HistoryBeyondUpAndDown, BesideReadlinePicked,
+    testing::Values(
+        Picked{"OldestAndBack",
+               answers_by_start,
+               {"9", "Alt-<", "Alt-<", "Left", "Alt->", "Alt->", "Up", "Alt->"}},
+        Picked{"NoHistoryToGoTo", {}, {"5", "Alt-<", "Alt->", "Left", "Alt->", "Page Up"}},
+        Picked{
+            "ByTheStart", answers_by_start, {"1", "Page Up", "Page Up", "Page Down", "Page Down"}},
+        Picked{"ByTheStartBeforeTheCursor", answers_by_start, {"25", "Left", "Page Up", "4"}},
+        Picked{"ByTheStartOfNothingIsUpAndDown",
+               answers_by_start,
+               {"3", "Home", "Page Up", "Page Up", "Page Down", "Page Down", "Page Down"}},
+        Picked{"ByTheStartThenUpAndDown", answers_by_start, {"3", "Page Up", "Up", "Down"}},
+        Picked{"ByTheStartPassesTheSameAnswer",
+               {"15", "Enter", "12", "Enter", "3", "Enter", "12", "Enter"},
+               {"1", "Page Up", "Page Up", "Page Up", "Page Down"}},
+        Picked{"ByTheStartFindsNone", answers_by_start, {"7", "Page Up", "Page Down", "8"}},
+        Picked{"ByTheStartUndone", answers_by_start, {"1", "Page Up", "Ctrl-_"}},
+        Picked{"LastWords", answers_of_words, {"1 ", "Alt-.", "Alt-.", "Alt-.", "Alt-.", "9"}},
+        Picked{"LastWordsUndone", answers_by_start, {"Alt-_", "Alt-_", "Ctrl-_", "Alt-_"}},
+        Picked{"LastWordOfTheAnswerBeforeTheOneShown",
+               answers_by_start,
+               {"Up", "Alt-.", "Alt-.", "Left", "Alt-_"}},
+        Picked{"SecondWords", answers_of_words, {"Alt-Ctrl-Y", "Alt-Ctrl-Y", "Alt-.", "Alt-."}},
+        Picked{"NoSecondWord", answers_by_start, {"Alt-Ctrl-Y", "9"}},
+        // From a recalled answer, and back to the line being typed.
+        Picked{"LastWordOnARecalledAnswer",
+               answers_by_start,
+               {"9", "Up", "Up", "Alt-.", "Down", "Down"}},
+        Picked{"OldestFromARecalledAnswer",
+               answers_by_start,
+               {"9", "Up", "Up", "Alt-<", "Down", "Alt->"}},
+        Picked{"SearchForwardFromARecalledAnswerCancelled",
+               answers_by_start,
+               {"9", "Up", "Ctrl-S", "2", "Ctrl-G", "Down"}},
+        Picked{"SearchForwardFromARecalledAnswer",
+               answers_by_start,
+               {"9", "Up", "Up", "Ctrl-S", "3", "Enter", "Down", "Down"}},
+        // Ctrl-S searches forward, from the answer shown on to the line being typed.
+        Picked{"SearchesForward",
+               answers_by_start,
+               {"Alt-<", "Ctrl-S", "3", "Ctrl-S", "Ctrl-S", "Ctrl-S", "Enter"}},
+        Picked{"SearchesForwardFromTheCursor",
+               answers_by_start,
+               {"Up", "Up", "Home", "Ctrl-S", "3", "Right"}},
+        Picked{
+            "SearchForwardFailsAtTheLineTyped", answers_by_start, {"5", "Ctrl-S", "1", "Ctrl-G"}},
+        Picked{"SearchTurnsRound",
+               answers_by_start,
+               {"Ctrl-R", "2", "Ctrl-S", "Ctrl-S", "Ctrl-R", "Ctrl-R", "Ctrl-R", "Ctrl-S", "Escape",
+                "pause", "9"}},
+        Picked{"SearchForwardAgainReusesTheLast",
+               {"345", "Enter", "Ctrl-R", "4", "Enter"},
+               {"Alt-<", "Ctrl-S", "Ctrl-S", "Ctrl-S"}},
+        Picked{"SearchForwardPassesTheSameAnswer",
+               {"4", "Enter", "5", "Enter", "4", "Enter", "7", "Enter"},
+               {"Alt-<", "Home", "Ctrl-S", "4", "Ctrl-S", "Ctrl-S"}},
+        Picked{"SearchTurnsRoundOnNothing", answers_by_start, {"Ctrl-R", "Ctrl-S", "Ctrl-R", "1"}},
+        Picked{"SearchTurnsRoundAfterFailing",
+               {"12", "Enter", "23", "Enter", "31", "Enter", "2", "Enter"},
+               {"Alt-<", "Ctrl-S", "3", "Ctrl-S", "Ctrl-S", "Ctrl-R", "Ctrl-R"}},
+        // Alt-P and Alt-N read a text after a colon, then seek it.
+        Picked{"SeeksBack",
+               answers_by_start,
+               {"7", "Alt-P", "3", "Enter to seek", "Alt-P", "Enter to seek", "Alt-P",
+                "Enter to seek", "8"}},
+        Picked{"SeeksForward",
+               answers_by_start,
+               {"Alt-<", "Alt-N", "3", "Enter to seek", "Alt-N", "Enter to seek", "Alt-N",
+                "Enter to seek"}},
+        Picked{"TheTextSoughtEdited",
+               answers_by_start,
+               {"Alt-P", "1", "2", "Backspace", "3", "Ctrl-W", "4", "Ctrl-U", "3", "1",
+                "Enter to seek"}},
+        Picked{"SeekingCancelled", answers_by_start, {"5", "Left", "Alt-P", "2", "Ctrl-G", "6"}},
+        Picked{"SeekingBackspacedAway",
+               answers_by_start,
+               {"5", "Left", "Alt-P", "2", "Backspace", "Backspace", "6"}},
+        Picked{"SeekingFindsNone",
+               answers_by_start,
+               {"5", "Left", "Alt-P", "9", "Enter to seek", "6"}},
+        Picked{"SeekingNothingFirst",
+               answers_by_start,
+               {"5", "Alt-P", "Enter to seek", "6", "Left", "7"}},
+        Picked{"SeekingThenUndo",
+               answers_by_start,
+               {"5", "Alt-P", "2", "Enter to seek", "Ctrl-_", "Ctrl-_"}}));
+
 // The calculator's own rules, where it differs from readline on purpose: each row is typed as
 // above and must differ, first after the key given, so that the rules kept out of the rows
 // above and of the random sequences are known to be the only differences.
@@ -1042,7 +1162,29 @@ INSTANTIATE_TEST_SUITE_P(
                 "Backspace"},
         // The history shows only what was entered.
         OwnRule{{"AnEditedAnswerLeft", answers, {"Up", "Backspace", "Up", "Enter", "Up", "Up"}},
-                "Up"}));
+                "Up"},
+        // Alt-P, Alt-N, Page Up and Page Down keep each answer and the line being typed in
+        // its place.
+        OwnRule{{"SeekingFromAnAnswerShownCancelled",
+                 answers_by_start,
+                 {"9", "Up", "Alt-P", "2", "Ctrl-G", "Down"}},
+                "Ctrl-G"},
+        OwnRule{{"SeekingFromAnAnswerShownFindsNone",
+                 answers_by_start,
+                 {"9", "Up", "Alt-P", "7", "Enter to seek", "Down"}},
+                "Enter to seek"},
+        OwnRule{{"SeekingFromAnAnswerShown",
+                 answers_by_start,
+                 {"9", "Up", "Alt-P", "2", "Enter to seek", "Down", "Up"}},
+                "Down"},
+        OwnRule{{"ByTheStartFromAnAnswerShown",
+                 answers_by_start,
+                 {"9", "Up", "Home", "Right", "Page Up", "Down"}},
+                "Down"},
+        OwnRule{{"SeekingNothingThenSearching",
+                 answers_by_start,
+                 {"5", "Alt-P", "Enter to seek", "6", "Ctrl-R", "Ctrl-G"}},
+                "Ctrl-G"}));
 
 // Random sequences from a fixed seed, of every key but these, each kept out for the calculator's
 // own rules (the rows of BesideReadlineOwnRules above):

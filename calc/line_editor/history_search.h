@@ -1,4 +1,4 @@
-// Reverse incremental search through the history (Ctrl-R).
+// Incremental search through the history, backward (Ctrl-R) and forward (Ctrl-S).
 #pragma once
 
 #include <cstddef>
@@ -8,22 +8,24 @@
 
 namespace calc {
 
-/// Bash's reverse incremental search (Ctrl-R) through lines, the newest last: each character
-/// typed narrows it, found from the current match back towards the oldest line.
+/// Bash's incremental search through lines, the newest last: each character typed narrows it,
+/// found from the current match back towards the oldest line (Ctrl-R) or on towards the newest
+/// (Ctrl-S).
 class HistorySearch {
  public:
-  /// Begins a search at byte `at` of line `entry`, the line being typed.
-  void start(std::size_t entry, std::size_t at);
+  /// Begins a search at byte `at` of line `entry`, the line being typed, back or forward.
+  void start(std::size_t entry, std::size_t at, bool forward = false);
 
-  /// Adds a character to the text searched for, and finds it from the current match back.
+  /// Adds a character to the text searched for, and finds it from the current match on.
   void extend(std::string_view character, const std::vector<std::string>& lines);
 
   /// Takes the last character off the text searched for, and finds it anew from the start.
   void shorten(const std::vector<std::string>& lines);
 
-  /// Finds the next older match, passing over lines that are the same as the match shown; on an
-  /// empty text, the text of the search before.
-  void find_older(const std::vector<std::string>& lines);
+  /// Ctrl-R (`forward` false) or Ctrl-S: the same way as the search goes, finds the next match,
+  /// passing over lines that are the same as the match shown; on an empty text, the text of the
+  /// search before. The other way, turns the search round, its match kept.
+  void find_again(bool forward, const std::vector<std::string>& lines);
 
   /// The line of the match, or the line the search began at while there is none.
   std::size_t entry() const { return entry_; }
@@ -34,17 +36,25 @@ class HistorySearch {
   std::string prompt() const;
 
  private:
-  // Finds the text at or before byte `before` of line `entry`, else in an older line that is not
-  // the same as the match shown; keeps the match found so far, and notes the failure, when there
-  // is none.
-  void find(const std::vector<std::string>& lines, std::size_t entry, std::size_t before);
+  // Searches as readline does, from where the scan stands: along the line it scans, then line
+  // by line beyond it, passing over the lines the same as the match shown and those shorter
+  // than the text. A match becomes the line shown; without one, the match shown stays.
+  void search(const std::vector<std::string>& lines);
+  bool matches_at(const std::string& line, std::ptrdiff_t at) const;
 
   std::string text_;
   std::string last_text_;  // the text of the search before
+  bool forward_ = false;
   std::size_t start_entry_ = 0;
   std::size_t start_at_ = 0;
-  std::size_t entry_ = 0;
+  std::size_t entry_ = 0;  // the match shown
   std::size_t at_ = 0;
+  // Where the scan stands: the line it has reached, the line whose text it scans and the place
+  // in it. After a failure readline puts the line reached back at the match shown, but scans
+  // on in the last line it came to, from where it stopped, and so does this.
+  std::size_t reached_ = 0;
+  std::size_t scanned_ = 0;
+  std::ptrdiff_t scan_at_ = 0;
   bool failed_ = false;
   bool found_ = false;  // entry_ and at_ are a match, not where the search began
 };

@@ -101,6 +101,20 @@ constexpr KeyBinding bindings[] = {
     {"\x11", quoted_insert},                  // Ctrl-Q, when the terminal's flow control lets it by
     {"\x16", quoted_insert},                  // Ctrl-V
     {"\033\x07", abort},                      // Alt-Ctrl-G
+    // The history beyond Up and Down, with Page Up and Page Down as Debian's /etc/inputrc
+    // offers them.
+    {"\033<", beginning_of_history},       // Alt-<
+    {"\033>", end_of_history},             // Alt->
+    {"\033[5~", history_search_backward},  // Page Up
+    {"\033[6~", history_search_forward},   // Page Down
+    {"\033.", yank_last_arg},              // Alt-.
+    {"\033_", yank_last_arg},              // Alt-_
+    {"\033\x19", yank_nth_arg},            // Alt-Ctrl-Y
+    // Ctrl-S reaches the program only where the terminal's flow control is off (stty -ixon);
+    // the raw mode leaves that as it finds it.
+    {"\x13", forward_search_history},
+    {"\033p", non_incremental_reverse_search_history},  // Alt-P
+    {"\033n", non_incremental_forward_search_history},  // Alt-N
 };
 
 constexpr std::optional<KeyAction> binding(std::string_view keys) {

@@ -58,6 +58,18 @@ enum class KeyAction {
   revert_line,                ///< Alt-R, Alt-Ctrl-R: the line as it was before its changes
   overwrite_mode,             ///< Insert: characters typed take the place of those under it
   quoted_insert,              ///< Ctrl-Q, Ctrl-V: the key after it goes into the line as typed
+  // The history beyond Up and Down.
+  beginning_of_history,     ///< Alt-<: the oldest answer
+  end_of_history,           ///< Alt->: back to the line being typed
+  history_search_backward,  ///< Page Up: an older answer that starts as the line does up to
+                            ///< the cursor
+  history_search_forward,   ///< Page Down: a newer one
+  yank_last_arg,            ///< Alt-., Alt-_: the last word of the answer before; again, of the
+                            ///< one before that
+  yank_nth_arg,             ///< Alt-Ctrl-Y: the second word of the answer before
+  forward_search_history,   ///< Ctrl-S, where the terminal passes it on: Ctrl-R forward
+  non_incremental_reverse_search_history,  ///< Alt-P: a text typed in full, then sought back
+  non_incremental_forward_search_history,  ///< Alt-N: sought forward
 };
 
 /// A row of the keymap: a key's bytes as a terminal sends them, and the editing function it is

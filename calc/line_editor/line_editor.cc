@@ -2,7 +2,9 @@
 #include "calc/line_editor/line_editor.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "calc/line_editor/letter_case.h"
 #include "calc/line_editor/text_columns.h"
@@ -104,6 +106,8 @@ void LineEditor::start_line(int width, Question question, std::string_view promp
   mark_ = 0;
   overwriting_ = false;
   searching_ = false;
+  reading_search_text_ = false;
+  colon_left_ = false;
   row_.start(width);
 }
 
@@ -132,7 +136,9 @@ LineState LineEditor::act_on_keys() {
     action_ = key->action;
     if (!is_kill(action_)) killing_ = false;
     after_yank_ = std::exchange(yanked_, false);
-    if (searching_) {
+    if (reading_search_text_) {
+      act_on_search_text(*key);
+    } else if (searching_) {
       act_in_search(*key);
     } else {
       act(*key);
@@ -233,10 +239,12 @@ void LineEditor::act(const Key& key) {
       transpose();
       return;
     case KeyAction::reverse_search_history:
+    case KeyAction::forward_search_history:
       searching_ = true;
+      colon_left_ = false;
       entry_before_search_ = shown_;
       cursor_before_search_ = cursor_;
-      search_.start(shown_, cursor_);
+      search_.start(shown_, cursor_, key.action == KeyAction::forward_search_history);
       row_.show_another_text();
       return;
     case KeyAction::clear_screen:
@@ -282,6 +290,33 @@ void LineEditor::act(const Key& key) {
     case KeyAction::character_search_backward:
     case KeyAction::quoted_insert:
       return;
+    case KeyAction::beginning_of_history:
+      if (shown_ > 0) show_line(0, drafts_[0].size());
+      return;
+    case KeyAction::end_of_history:
+      if (shown_ + 1 < drafts_.size()) show_line(drafts_.size() - 1, drafts_.back().size());
+      return;
+    case KeyAction::history_search_backward:
+      search_history_by_start(false);
+      return;
+    case KeyAction::history_search_forward:
+      search_history_by_start(true);
+      return;
+    case KeyAction::yank_last_arg:
+      yank_history_word(true);
+      return;
+    case KeyAction::yank_nth_arg:
+      yank_history_word(false);
+      return;
+    case KeyAction::non_incremental_reverse_search_history:
+    case KeyAction::non_incremental_forward_search_history:
+      reading_search_text_ = true;
+      seeking_forward_ = key.action == KeyAction::non_incremental_forward_search_history;
+      search_text_.clear();
+      entry_before_search_ = shown_;
+      cursor_before_search_ = cursor_;
+      row_.show_another_text();
+      return;
   }
 }
 
@@ -291,7 +326,8 @@ void LineEditor::act_in_search(const Key& key) {
       search_.extend(key.character, drafts_);
       return;
     case KeyAction::reverse_search_history:
-      search_.find_older(drafts_);
+    case KeyAction::forward_search_history:
+      search_.find_again(key.action == KeyAction::forward_search_history, drafts_);
       return;
     case KeyAction::backward_delete_char:
       search_.shorten(drafts_);
@@ -622,6 +658,148 @@ void LineEditor::end_line() {
   if (lines.size() > max_history_lines) lines.pop_front();
 }
 
+// Finds an older answer, or a newer one, that starts with the text that stood before the cursor
+// when the first of a run of these keys was pressed, from the one the last of them found, and
+// puts it in the line, the cursor after that text, as readline does. An answer the same as the
+// last one found is passed over. With no text before the cursor they are Up and Down.
+void LineEditor::search_history_by_start(bool forward) {
+  const bool again = previous_action_ == KeyAction::history_search_backward ||
+                     previous_action_ == KeyAction::history_search_forward;
+  if (!again) {
+    start_sought_ = line().substr(0, cursor_);
+    start_found_entry_ = shown_;
+    start_found_.clear();
+  }
+  if (start_sought_.empty()) {
+    act(Key{forward ? KeyAction::next_history : KeyAction::previous_history, {}, false});
+    return;
+  }
+  // The answers entered, without the line being typed after them.
+  const std::size_t answers = drafts_.size() - 1;
+  for (std::size_t entry = start_found_entry_;;) {
+    if (forward ? entry + 1 >= answers : entry == 0) break;
+    entry = forward ? entry + 1 : entry - 1;
+    if (!drafts_[entry].starts_with(start_sought_)) continue;
+    start_found_entry_ = entry;
+    if (drafts_[entry] == start_found_) continue;
+    start_found_ = drafts_[entry];
+    put_found_line(entry, start_sought_.size());
+    return;
+  }
+  // None: the line stays, the cursor after the text sought.
+  cursor_ = on_character(line(), start_sought_.size());
+}
+
+// Puts an answer found in the line being edited, as readline copies it there: the answer stays
+// as it was, and one undo brings back what the line held before.
+void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
+  const std::string found = drafts_[entry];
+  change(0, line().size(), found, cursor);
+}
+
+// Puts in, at the cursor, a word of the answer before the one shown: its last (Alt-.), or its
+// second (Alt-Ctrl-Y). Words are parted by spaces, as bash's history splits a line. Alt-. again
+// takes out the word it put in and puts in the last word of the answer before that one.
+void LineEditor::yank_history_word(bool last) {
+  if (last && previous_action_ == KeyAction::yank_last_arg) {
+    if (word_yanked_) undo();
+    ++words_back_;
+  } else {
+    words_back_ = 0;
+  }
+  word_yanked_ = false;
+  if (shown_ < words_back_ + 1) return;
+  std::vector<std::string_view> words;
+  const std::string_view answer = drafts_[shown_ - words_back_ - 1];
+  for (std::size_t at = answer.find_first_not_of(' '); at != std::string_view::npos;
+       at = answer.find_first_not_of(' ', at)) {
+    const std::size_t end = std::min(answer.find(' ', at), answer.size());
+    words.push_back(answer.substr(at, end - at));
+    at = end;
+  }
+  const std::size_t wanted = last ? words.size() - 1 : 1;
+  if (words.empty() || wanted >= words.size()) return;
+  const std::size_t before = line().size();
+  insert(words[wanted]);
+  word_yanked_ = line().size() != before;
+}
+
+// The text that Alt-P and Alt-N seek, typed after a colon: characters, Backspace, Ctrl-W and
+// Ctrl-U edit it, Enter seeks it, Ctrl-G, or Backspace with nothing to delete, gives back the
+// line as it was. Other keys do nothing there: readline puts their bytes in the text, where
+// they would only make it match nothing.
+void LineEditor::act_on_search_text(const Key& key) {
+  switch (key.action) {
+    case KeyAction::self_insert:
+      if (search_text_.size() + key.character.size() <= max_line_bytes) {
+        search_text_ += key.character;
+      }
+      return;
+    case KeyAction::backward_delete_char:
+      if (!search_text_.empty()) {
+        search_text_.erase(previous_character(search_text_, search_text_.size()));
+        return;
+      }
+      [[fallthrough]];
+    case KeyAction::abort:
+      reading_search_text_ = false;
+      show_line(entry_before_search_, cursor_before_search_);
+      return;
+    case KeyAction::unix_word_rubout:
+      search_text_.erase(spaced_word_start_before(search_text_, search_text_.size()));
+      return;
+    case KeyAction::unix_line_discard:
+      search_text_.clear();
+      return;
+    case KeyAction::accept_line:
+      reading_search_text_ = false;
+      seek_search_text();
+      return;
+    default:
+      return;
+  }
+}
+
+// Seeks the text typed in the answers before the one shown (Alt-P) or after it (Alt-N), as
+// readline does: the newest match back, the oldest forward, put in the line with the cursor at
+// its start. An empty text seeks the last text again, on from the answer it found.
+void LineEditor::seek_search_text() {
+  colon_left_ = false;
+  if (!search_text_.empty()) {
+    last_search_text_ = search_text_;
+    last_search_entry_ = shown_;
+  } else if (last_search_text_.empty()) {
+    // Nothing to seek: readline leaves the line it read the text in, empty, and the colon
+    // before it until the line ends.
+    drafts_[shown_].clear();
+    edits_[shown_] = Edits{};
+    cursor_ = 0;
+    colon_left_ = true;
+    return;
+  }
+  const std::string& sought = last_search_text_;
+  const std::size_t answers = drafts_.size() - 1;
+  row_.show_another_text();
+  // The answer the last text found may be gone from a shorter history: then nothing is found.
+  for (std::size_t entry = last_search_entry_; entry <= answers;) {
+    if (seeking_forward_ ? entry + 1 >= answers : entry == 0) break;
+    entry = seeking_forward_ ? entry + 1 : entry - 1;
+    const std::size_t at =
+        seeking_forward_ ? drafts_[entry].find(sought) : drafts_[entry].rfind(sought);
+    if (at == std::string::npos) continue;
+    last_search_entry_ = entry;
+    // Readline puts the answer found in place of the text sought, and what undo had kept of
+    // the line goes: one undo gives back the text sought.
+    drafts_[shown_] = search_text_;
+    edits_[shown_] = Edits{};
+    cursor_ = search_text_.size();
+    put_found_line(entry, 0);
+    return;
+  }
+  // None: the line as it was, the cursor at its start.
+  cursor_ = 0;
+}
+
 void LineEditor::redraw(int width) {
   row_.redraw(width);
 }
@@ -629,10 +807,16 @@ void LineEditor::redraw(int width) {
 std::string LineEditor::screen_update() {
   // An ended input leaves the row as its empty line.
   if (state_ != LineState::ended) {
-    if (searching_) {
+    if (reading_search_text_) {
+      row_.show(screen_text(":" + search_text_), 1 + search_text_.size(), screen_);
+    } else if (searching_) {
       const std::string prompt = search_.prompt();
       std::size_t cursor = prompt.size() + search_.at();
       const std::string shown = shown_line(prompt + drafts_[search_.entry()], cursor);
+      row_.show(shown, cursor, screen_);
+    } else if (colon_left_) {
+      std::size_t cursor = 1 + cursor_;
+      const std::string shown = shown_line(":" + line(), cursor);
       row_.show(shown, cursor, screen_);
     } else {
       std::size_t cursor = cursor_;

@@ -136,6 +136,12 @@ class LineEditor {
   void rub_out_overwriting();
   void search_character(std::string_view character, bool backward);
   void revert();
+  // The history beyond Up and Down.
+  void search_history_by_start(bool forward);
+  void yank_history_word(bool last);
+  void put_found_line(std::size_t entry, std::size_t cursor);
+  void act_on_search_text(const Key& key);
+  void seek_search_text();
 
   KeyReader keys_;
   std::array<std::deque<std::string>, question_count> histories_;
@@ -163,6 +169,25 @@ class LineEditor {
   // Insert toggles overwriting. Each line starts inserting, as each call of readline does: a
   // line typed at one question is no reason to overwrite at the next.
   bool overwriting_ = false;
+
+  // Page Up and Page Down: the text before the cursor when the first of a run of them was
+  // pressed, and the answer the last one found.
+  std::string start_sought_;
+  std::size_t start_found_entry_ = 0;
+  std::string start_found_;
+  // Alt-.: how many answers back a run of them has gone, and whether the last one put a word
+  // in, which the next one takes out again.
+  std::size_t words_back_ = 0;
+  bool word_yanked_ = false;
+
+  // Alt-P and Alt-N: the text sought is read after a colon, then sought in full. The text of
+  // the last such search and the answer it found, which an empty text seeks again.
+  bool reading_search_text_ = false;
+  bool colon_left_ = false;  // Enter found nothing to seek: the colon stays before the line
+  bool seeking_forward_ = false;
+  std::string search_text_;
+  std::string last_search_text_;
+  std::size_t last_search_entry_ = 0;
 
   bool searching_ = false;
   HistorySearch search_;
