@@ -388,7 +388,7 @@ void LineEditor::change(std::size_t from, std::size_t to, std::string_view inser
   edits.bytes += inserted.size();
   while (edits.bytes > max_undo_bytes) {
     edits.bytes -= edits.list.front().removed.size() + edits.list.front().inserted.size();
-    edits.list.erase(edits.list.begin());
+    edits.list.pop_front();
   }
   // Readline deletes before it inserts, and the mark never stays beyond the line's end.
   mark_ = std::min(mark_, text.size() - (to - from));

@@ -109,7 +109,7 @@ class LineEditor {
   };
   // The changes to one line, newest last, and the bytes they hold.
   struct Edits {
-    std::vector<Edit> list;
+    std::deque<Edit> list;  // a deque: the oldest go first, one at a time
     std::size_t bytes = 0;
   };
 
