@@ -808,7 +808,10 @@ std::string LineEditor::screen_update() {
   // An ended input leaves the row as its empty line.
   if (state_ != LineState::ended) {
     if (reading_search_text_) {
-      row_.show(screen_text(":" + search_text_), 1 + search_text_.size(), screen_);
+      // The text sought may hold a control character put in by Ctrl-V: it is drawn as `^A`.
+      std::size_t cursor = 1 + search_text_.size();
+      const std::string shown = shown_line(":" + search_text_, cursor);
+      row_.show(shown, cursor, screen_);
     } else if (searching_) {
       const std::string prompt = search_.prompt();
       std::size_t cursor = prompt.size() + search_.at();
