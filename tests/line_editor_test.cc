@@ -1753,6 +1753,18 @@ TEST_F(History, RevertGivesBackTheAnswerRecalledAndTheMarkIsAtItsStart) {
   EXPECT_EQ(line(), "6");
 }
 
+// Whichever key shows another line of the history, its mark is at its start: never left at a
+// place beyond a shorter line, where Ctrl-X Ctrl-X would put the cursor.
+TEST(Mark, IsAtTheStartOfEveryLineTheHistoryShows) {
+  for (std::string_view shown : {"\x1b[A", "\x1b<", "\x1b<\x1b>"}) {
+    EditorOnScreen terminal = with_history();
+    terminal.type("1234567890\x00");
+    terminal.type(shown);
+    terminal.type("\x18\x18");
+    EXPECT_EQ(terminal.editor().cursor(), 0) << testing::PrintToString(std::string(shown));
+  }
+}
+
 // Revert gives back the line as it was even once the changes kept for undo no longer reach
 // back to it.
 TEST(Revert, GivesBackTheLineBeyondWhatUndoKeeps) {

@@ -187,13 +187,11 @@ void LineEditor::act(const Key& key) {
     case KeyAction::previous_history:
       if (shown_ > 0) {
         show_line(shown_ - 1, drafts_[shown_ - 1].size());
-        mark_ = 0;
       }
       return;
     case KeyAction::next_history:
       if (shown_ + 1 < drafts_.size()) {
         show_line(shown_ + 1, drafts_[shown_ + 1].size());
-        mark_ = 0;
       }
       return;
     case KeyAction::backward_delete_char:
@@ -275,7 +273,7 @@ void LineEditor::act(const Key& key) {
       // character: the cursor goes to the end of that character.
       const std::size_t mark = mark_;
       mark_ = cursor_;
-      cursor_ = on_character(text, mark);
+      cursor_ = on_character(text, std::min(mark, text.size()));
       return;
     }
     case KeyAction::revert_line:
@@ -365,6 +363,8 @@ void LineEditor::end_search(std::size_t entry, std::size_t cursor) {
 }
 
 void LineEditor::show_line(std::size_t entry, std::size_t cursor) {
+  // Another line shown, as from the history, has its mark at its start.
+  if (entry != shown_) mark_ = 0;
   shown_ = entry;
   cursor_ = on_character(line(), cursor);
   row_.show_another_text();
