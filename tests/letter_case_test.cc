@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "character_type_locale.h"
+
 namespace calc {
 namespace {
 
@@ -56,16 +58,6 @@ TEST(LetterCase, AtTheEdgesOfItsRuns) {
         << code_point_name(expected.code_point);
   }
 }
-
-#if defined(__GLIBC__)
-struct CharacterTypeLocale {
-  std::string before;
-  bool set;
-  explicit CharacterTypeLocale(const char* name)
-      : before(std::setlocale(LC_CTYPE, nullptr)), set(std::setlocale(LC_CTYPE, name) != nullptr) {}
-  ~CharacterTypeLocale() { std::setlocale(LC_CTYPE, before.c_str()); }
-};
-#endif
 
 TEST(LetterCase, AgreesWithTheCLibraryForEveryCodePoint) {
 #if defined(__GLIBC__)

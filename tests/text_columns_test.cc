@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "character_type_locale.h"
+
 namespace calc {
 namespace {
 
@@ -80,17 +82,6 @@ TEST(CodePointColumns, AtTheEdgesOfTheirRules) {
   expect_columns(east_asian);
   expect_columns(newer_and_last);
 }
-
-#if defined(__GLIBC__)
-// The locale is the whole program's: it is given back however the test ends.
-struct CharacterTypeLocale {
-  std::string before;
-  bool set;
-  explicit CharacterTypeLocale(const char* name)
-      : before(std::setlocale(LC_CTYPE, nullptr)), set(std::setlocale(LC_CTYPE, name) != nullptr) {}
-  ~CharacterTypeLocale() { std::setlocale(LC_CTYPE, before.c_str()); }
-};
-#endif
 
 TEST(CodePointColumns, AgreeWithTheCLibraryForEveryCodePointItKnows) {
 #if defined(__GLIBC__)
