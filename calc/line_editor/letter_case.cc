@@ -16,7 +16,10 @@ using letter_case_table::Run;
 // The run the code point is in, else the code point itself: the table's runs are in order and
 // apart, so the first that ends at or after it is the one that may hold it.
 char32_t changed(std::span<const Run> runs, char32_t code_point) {
-  const auto run = std::ranges::lower_bound(runs, code_point, {}, &Run::last);
+  // std::lower_bound, not std::ranges': libc++ 14 has no ranges algorithms.
+  const auto run =
+      std::lower_bound(runs.begin(), runs.end(), code_point,
+                       [](const Run& candidate, char32_t point) { return candidate.last < point; });
   if (run == runs.end() || code_point < run->first || (code_point - run->first) % run->step != 0) {
     return code_point;
   }
