@@ -13,17 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "character_type_locale.h"
+#include "c_library_tables.h"
 
 namespace calc {
 namespace {
-
-std::string code_point_name(char32_t code_point) {
-  std::ostringstream name;
-  name << "U+" << std::uppercase << std::hex << std::setfill('0') << std::setw(4)
-       << static_cast<unsigned long>(code_point);
-  return name.str();
-}
 
 struct ColumnsCase {
   char32_t code_point;

@@ -1,8 +1,11 @@
-// The C library's character-type locale set for one test, for comparing the program's own tables
-// with the C library's functions.
+// For comparing the program's own character tables with the C library's functions: the
+// C library's character-type locale set for one test, and a code point named in a failure.
 #pragma once
 
 #include <clocale>
+#include <iomanip>
+#include <ios>
+#include <sstream>
 #include <string>
 
 namespace calc {
@@ -18,5 +21,13 @@ struct CharacterTypeLocale {
   CharacterTypeLocale(const CharacterTypeLocale&) = delete;
   CharacterTypeLocale& operator=(const CharacterTypeLocale&) = delete;
 };
+
+/// A code point as Unicode names it: U+00E9.
+inline std::string code_point_name(char32_t code_point) {
+  std::ostringstream name;
+  name << "U+" << std::uppercase << std::hex << std::setfill('0') << std::setw(4)
+       << static_cast<unsigned long>(code_point);
+  return name.str();
+}
 
 }  // namespace calc
