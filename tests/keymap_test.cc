@@ -74,6 +74,28 @@ std::vector<std::string> bytes_of(const std::string& name) {
       {"Alt-.", {"\x1b."}},
       {"Alt-_", {"\x1b_"}},
       {"Alt-Ctrl-Y", {"\x1b\x19"}},
+      {"Alt-0 to Alt-9",
+       {"\x1b"
+        "0",
+        "\x1b"
+        "1",
+        "\x1b"
+        "2",
+        "\x1b"
+        "3",
+        "\x1b"
+        "4",
+        "\x1b"
+        "5",
+        "\x1b"
+        "6",
+        "\x1b"
+        "7",
+        "\x1b"
+        "8",
+        "\x1b"
+        "9"}},
+      {"Alt--", {"\x1b-"}},
   };
   if (const auto key = keys.find(name); key != keys.end()) return key->second;
   // Ctrl with a letter or with @ [ \ ] ^ _: the character's code less 64.
@@ -237,6 +259,7 @@ struct Meaning {
 
 const std::vector<Meaning> meanings = {
     {"on windows", "", {}, false},
+    {"a count", "", {KeyAction::digit_argument}},
     {"interrupt", "", {}},
     {"replace", "", {KeyAction::yank_pop}},
     {"spaces", "around", {KeyAction::delete_horizontal_space}},

@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "3\x1f\x1f\x1f\x1f",
                              "", 0},
                     EditCase{"abc\x15\x19\x1f", "", 0}, EditCase{"abc\x14\x1f", "abc", 3},
-                    EditCase{"ab\x18\x02", "ab", 1}));  // after Ctrl-X another key acts
+                    EditCase{"ab\x18\x02", "ab", 2}));  // after Ctrl-X an unbound key does nothing
 
 // Ctrl-T swaps the character before the cursor with the one under it and moves on; at the end
 // of the line, the two before it.
@@ -490,7 +490,7 @@ TEST(LineEditor, APauseEndsOnlyAnEscape) {
     std::string_view line;
     std::size_t cursor;
   } cases[] = {
-      {"12\x1b", "5", "125", 3},          // Escape alone does nothing
+      {"12\x1b", "e", "12e", 3},          // Escape alone does nothing
       {"12\x1b", "\x02", "12", 1},        // and the key after it acts
       {"12\x1b\x1b", "\x1b[D", "12", 1},  // Escape twice, then Left
       {"12\x1b\x1b", "[D", "12[D", 4},    // Escape twice, then text, as readline takes them
@@ -718,6 +718,50 @@ TEST(LineEditor, ACaseChangeOrAltYStaysWithinTheLongestLine) {
   // Alt-Y after Ctrl-Y: the piece before, of 4092 bytes, does not fit in place of 9.
   ring.type(std::string(LineEditor::max_line_bytes - 2, '5') + "\x19\x1by");
   EXPECT_EQ(ring.editor().line(), std::string(LineEditor::max_line_bytes - 2, '5') + "9");
+}
+
+// A count shows before the line while it is typed, and goes with the key after it. Repeated
+// text that would make the line longer than it may be is not typed, nor are spaces that
+// Backspace would leave when overwriting.
+TEST(Count, IsShownWhileTypedAndRepeatsTheKeyWithinTheLongestLine) {
+  EditorOnScreen terminal;
+  terminal.type(
+      "12\x1b"
+      "2");
+  EXPECT_EQ(terminal.screen().row(0), "(arg: 2) 12");
+  EXPECT_EQ(terminal.screen().cursor_column(), 11);
+  terminal.type("3");
+  EXPECT_EQ(terminal.screen().row(0), "(arg: 23) 12");
+  terminal.type("\x1b");  // an Escape begun: readline shows the line alone
+  EXPECT_EQ(terminal.screen().row(0), "12");
+  terminal.type("4.");
+  EXPECT_EQ(terminal.editor().line(), "12" + std::string(234, '.'));
+
+  EditorOnScreen full;
+  full.type(
+      "\x1b"
+      "4096.");
+  EXPECT_EQ(full.editor().line(), "");
+  full.type(
+      "\x1b"
+      "4095.");
+  EXPECT_EQ(full.editor().line(), std::string(LineEditor::max_line_bytes, '.'));
+
+  EditorOnScreen overwriting;
+  overwriting.type(
+      "12\x1b[D\x1b[2~\x1b"
+      "999999\x7f");  // a million columns of spaces
+  EXPECT_EQ(overwriting.editor().line(), "12");
+}
+
+// A negative count quotes that many keys, each once, and the line is drawn after the last.
+TEST(Count, NegativeQuotesThatManyKeysAndDrawsTheLineAfterTheLast) {
+  EditorOnScreen terminal;
+  terminal.type("1\x1b-3\x16\x02");
+  EXPECT_EQ(terminal.screen().row(0), "1");
+  terminal.type("\x1b[D");  // Left's Escape is quoted, and its `[`; its `D` is typed
+  EXPECT_EQ(terminal.editor().line(), "1\x02\x1b[D");
+  EXPECT_EQ(terminal.screen().row(0), "1^B^[[D");
 }
 
 TEST(LineEditor, TypingAtTheEndWritesWhatATerminalWouldEcho) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -283,6 +284,7 @@ enum class Family {
   overwrite,
   quote,
   quoted,  // keys typed here only after Ctrl-V: Tab completes in bash, and Ctrl-M is Enter
+  count,   // Alt and a digit or a minus: a count for the key after it
   enter,
   pause,  // no key: a pause longer than the calculator's and readline's waits for a key's rest
 };
@@ -401,6 +403,27 @@ constexpr std::array keys = {
     Key{"Tab", "\t", Family::quoted},
     Key{"Ctrl-M", "\r", Family::quoted},
     Key{"Alt-Ctrl-G", "\x1b\x07", Family::history},
+    Key{"Alt-0",
+        "\x1b"
+        "0",
+        Family::count},
+    Key{"Alt-1",
+        "\x1b"
+        "1",
+        Family::count},
+    Key{"Alt-2",
+        "\x1b"
+        "2",
+        Family::count},
+    Key{"Alt-3",
+        "\x1b"
+        "3",
+        Family::count},
+    Key{"Alt-9",
+        "\x1b"
+        "9",
+        Family::count},
+    Key{"Alt--", "\x1b-", Family::count},
     Key{"Enter", "\r", Family::enter},
     Key{"pause", "", Family::pause},
 };
@@ -530,7 +553,9 @@ struct Typing {
 Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool own_rules_apart) {
   Typing typing;
   std::string calculator_row = both.calculator().row_with_cursor();
-  const Key* last = nullptr;
+  bool last_killed = false;  // the last key that acted was a kill
+  bool counted = false;      // a count was typed for the key to come
+  std::string row_before_count;
   bool quoted = false;  // the line holds a key typed after Ctrl-V
   std::string shown;
   auto differs = [&](std::string_view what, std::string_view bash_text,
@@ -572,15 +597,19 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
         return typing;
       }
       calculator_row = both.calculator().row_with_cursor();
-      last = nullptr;
+      last_killed = false;
+      counted = false;
       quoted = false;
       continue;
     }
     const std::string bash_row = as_calculator_quotes(both.bash().row_with_cursor());
     // Rule: a kill that deletes nothing inside a run of kills leaves the run going, where
     // readline ends it, so the next kill would add to another piece of what Ctrl-Y puts back.
-    if (own_rules_apart && key.family == Family::kill && last != nullptr &&
-        last->family == Family::kill && calculator_row == row_before) {
+    // Backspace and Delete with a count are kills too.
+    const bool kills = key.family == Family::kill ||
+                       (counted && key.family == Family::deletion && key.name != "Alt-\\");
+    if (own_rules_apart && kills && last_killed &&
+        calculator_row == (counted ? row_before_count : row_before)) {
       typing.stopped = true;
       return typing;
     }
@@ -589,7 +618,13 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       return typing;
     }
     if (static_cast<int>(both.calculator().row().size()) > longest_compared_line) return typing;
-    last = &key;
+    if (key.family == Family::count) {
+      if (!counted) row_before_count = row_before;
+      counted = true;
+    } else {
+      last_killed = kills;
+      counted = false;
+    }
   }
   return typing;
 }
@@ -846,6 +881,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Others, BesideReadlinePicked,
     testing::Values(
+        // Ctrl-X then a key it begins no binding with: both do nothing, a sequence's Escape
+        // taken with Ctrl-X. Ctrl-X alone is typed here as the first byte of Ctrl-X Ctrl-X,
+        // quoted by Ctrl-V.
+        Picked{"CtrlXThenAnUnboundKey",
+               {},
+               {"1", "Ctrl-V", "Ctrl-X Ctrl-X", "2", "3", "Ctrl-V", "Ctrl-X Ctrl-X", "Left", "4",
+                "Ctrl-V", "Ctrl-X Ctrl-X", "Ctrl-B", "5"}},
         Picked{"SwapsAtTheEnd", {}, {"12", "Ctrl-T", "Ctrl-T", "3", "Ctrl-T"}},
         Picked{"SwapsInside", {}, {"123", "Home", "Ctrl-T", "Right", "Ctrl-T", "Ctrl-T"}},
         Picked{"SwapsNothingAlone", {}, {"1", "Ctrl-T", "Home", "Ctrl-T"}},
@@ -936,6 +978,13 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{
             "AYankMarksItsStart", {}, {"12 34", "Ctrl-W", "Home", "Ctrl-Y", "Ctrl-X Ctrl-X", "9"}},
         Picked{"ASwapAtTheEnd", {}, {"12", "Ctrl-Space", "Ctrl-T", "Home", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"ACtrlKOfNothingMarks", {}, {".", "Ctrl-K", "e31", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"AWordSwapKeepsItOffTheSecondWord",
+               {},
+               {"33ee", "Ctrl-Space", ".3.", "Alt-T", "Home", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"ACaseChangeLeavesIt",
+               {},
+               {"ab cd", "Ctrl-Space", "Home", "Alt-U", "Alt-U", "Ctrl-X Ctrl-X", "9"}},
         Picked{
             "ARecalledAnswerStartsAtIt", answers, {"12", "Ctrl-Space", "Up", "Ctrl-X Ctrl-X", "9"}},
         Picked{"AfterASearch",
@@ -1111,6 +1160,100 @@ INSTANTIATE_TEST_SUITE_P(
                answers_by_start,
                {"5", "Alt-P", "2", "Enter to seek", "Ctrl-_", "Ctrl-_"}}));
 
+// A count typed before a key, Alt and digits, shown as readline shows it: the key acts that
+// many times, or as far, or takes it as a number; a negative count turns it round.
+INSTANTIATE_TEST_SUITE_P(
+    Counts, BesideReadlinePicked,
+    testing::Values(
+        Picked{"CharacterMoves",
+               {},
+               {"12345", "Alt-2", "Ctrl-B", "9", "Alt-3", "Left", "8", "Alt-9", "Right", "7",
+                "Alt--", "Ctrl-F", "6", "Alt--", "2", "Left", "5"}},
+        Picked{"WordMoves",
+               {},
+               {"1 2 3 4 5", "Alt-2", "Alt-B", "9", "Alt-3", "Ctrl-Left", "8", "Alt--", "Alt-F",
+                "7", "Alt-2", "Alt-F", "6", "Alt-0", "Alt-B", "5"}},
+        Picked{"DigitsAndAMinusGoOnWithTheCount",
+               {},
+               {"Alt-1", "2", ".",     "Alt-1", "Alt-2", "e",     "Alt--",
+                "3",     " ", "Alt-2", "-",     "Alt-2", "Alt--", "Alt--",
+                "Alt--", "1", "Alt--", "Alt-2", ".",     "Alt-0", "."}},
+        Picked{"GivenUpBeyondAMillion",
+               {},
+               {"1", "Alt-9", "9", "9", "9", "9", "9", "9", "5", "Alt-1", "0", "0", "0", "0", "0",
+                "0", "1", "."}},
+        Picked{"CancelledAndEscapeInside",
+               {},
+               {"12", "Alt-3", "Ctrl-G", "4", "Alt-2", "Escape", "pause", "1", "."}},
+        Picked{"Deletes",
+               {},
+               {"123456789", "Alt-2", "Backspace", "Home", "Alt-3", "Delete", "Alt--", "Ctrl-D",
+                "Right", "Alt--", "Backspace", "Alt-1", "Delete", "End", "Ctrl-Y"}},
+        Picked{
+            "DeletesAreKillsInARun",
+            {},
+            {"1234 5678", "Alt-2", "Backspace", "Ctrl-W", "Alt-2", "Backspace", "Home", "Ctrl-Y"}},
+        Picked{"CtrlDOnAnEmptyLine", {}, {"Alt-2", "Ctrl-D", "Alt--", "Ctrl-D", "5"}},
+        Picked{"Kills",
+               {},
+               {"1 2 3 4 5 6", "Alt-2", "Alt-Backspace", "Home", "Alt-2", "Alt-D", "End", "Alt--",
+                "Alt-Backspace", "Ctrl-Y", "Alt-3", "Ctrl-W", "Ctrl-Y"}},
+        Picked{"KillsToTheEnds",
+               {},
+               {"123456", "Left", "Left", "Alt--", "Ctrl-K", "Ctrl-Y", "Left", "Alt--",
+                "Ctrl-X Backspace", "Ctrl-Y", "Alt-3", "Ctrl-U"}},
+        Picked{"Transposes",
+               {},
+               {"123456", "Home", "Right", "Alt-2", "Ctrl-T", "Alt-9", "Ctrl-T", "Left", "Alt--",
+                "Ctrl-T", "Alt-0", "Ctrl-T", "9"}},
+        Picked{"TransposesWords",
+               {},
+               {"1 2 3 4", "Home", "Alt-F", "Alt-2", "Alt-T", "Home", "Alt-F", "Alt-F", "Alt--",
+                "Alt-T", "9"}},
+        Picked{"CaseChanges",
+               {},
+               {"ab cd ef gh", "Home", "Alt-2", "Alt-U", "Alt--", "Alt-L", "Alt-3", "Alt-C", "1",
+                "Alt--", "2", "Alt-U", "9"}},
+        Picked{"CharacterSearches",
+               {},
+               {"1231231", "Home", "Alt-2", "Ctrl-]", "1", "9", "Alt-9", "Ctrl-]", "3", "8",
+                "Alt-2", "Alt-Ctrl-]", "2", "7", "Alt--", "Ctrl-]", "1", "6"}},
+        Picked{"Undo",
+               {},
+               {"1", "Home", "2", "Home", "3", "Home", "4", "Alt-2", "Ctrl-_", "Alt-9", "Ctrl-_",
+                "5"}},
+        Picked{"MarkAtAPlace",
+               {},
+               {"12345", "Alt-2", "Ctrl-Space", "Ctrl-X Ctrl-X", "9", "Alt-9", "Ctrl-Space",
+                "Ctrl-X Ctrl-X", "8"}},
+        Picked{"Overwriting",
+               {},
+               {"123456", "Home", "Alt-1", "Insert", "9", "Alt-3", "8", "Alt-1", "Insert", "7",
+                "Alt-0", "Insert", "6", "Right", "Insert", "Alt-2", "Backspace", "5"}},
+        Picked{"OverwritingBackspacePastTheStart",
+               {},
+               {"123", "Home", "Right", "Insert", "Alt-3", "Backspace", "Ctrl-Y"}},
+        Picked{"QuotedKeys",
+               {},
+               {"1", "Alt-2", "Ctrl-V", "Ctrl-B", "Alt--", "2", "Ctrl-V", "Tab", "Ctrl-B", "9"}},
+        Picked{"ClearScreenDrawsTheLineAgain", {}, {"12", "Alt-1", "Ctrl-L", "3"}},
+        Picked{"YankPopAfterACount",
+               {},
+               {"1 2", "Ctrl-W", "3", "Ctrl-W", "Alt-2", "Ctrl-Y", "Alt-Y", "Ctrl-Y", "Alt-2",
+                "Alt-Y"}},
+        Picked{"HistoryWalks",
+               answers,
+               {"Alt-2", "Up", "Alt-9", "Up", "Alt-2", "Down", "Alt--", "Up", "Alt-9", "Down"}},
+        Picked{"HistoryByItsStart",
+               answers_by_start,
+               {"1", "Alt-2", "Page Up", "Alt--", "Page Up", "Alt-9", "Page Up"}},
+        Picked{"HistoryWords",
+               answers_of_words,
+               {"Alt-0", "Alt-Ctrl-Y", " ", "Alt--", "Alt-Ctrl-Y", " ", "Alt-2", "Alt-.", " ",
+                "Alt-.", "Alt-.", "Alt--", "Alt-.", " ", "Alt-1", "Alt-.", "Alt-."}},
+        Picked{"InASearch", answers, {"Ctrl-R", "4", "Alt-2", "Left", "9"}},
+        Picked{"SearchTurnedRound", answers, {"Up", "Up", "Up", "Alt--", "Ctrl-R", "4"}}));
+
 // The calculator's own rules, where it differs from readline on purpose: each row is typed as
 // above and must differ, first after the key given, so that the rules kept out of the rows
 // above and of the random sequences are known to be the only differences.
@@ -1230,10 +1373,21 @@ TEST_P(BesideReadlineRandom, ActAsInReadline) {
     std::vector<Key> sequence;
     while (sequence.size() < length) {
       const Key& key = alphabet[draw() % alphabet.size()];
+      // A count stays a digit long, so that what it repeats fits the row compared: no digit
+      // and no other count right after it.
+      const bool after_count = !sequence.empty() && sequence.back().family == Family::count;
+      const bool digit =
+          key.bytes.size() == 1 && std::isdigit(static_cast<unsigned char>(key.bytes[0]));
+      if (after_count && (digit || key.family == Family::count)) continue;
       sequence.push_back(key);
     }
-    // The Enter that ends the line is no key read as typed, after Ctrl-V or Ctrl-].
-    while (!sequence.empty() && reads_the_next_key(sequence.back())) sequence.pop_back();
+    // The Enter that ends the line is no key read as typed, after Ctrl-V or Ctrl-], and comes
+    // after no count: a line with a key quoted into it is compared as readline drew it before
+    // Enter, which may show the count.
+    while (!sequence.empty() &&
+           (reads_the_next_key(sequence.back()) || sequence.back().family == Family::count)) {
+      sequence.pop_back();
+    }
     sequence.push_back(keys_of("Enter").front());
     const Typing typing = type_and_compare(both, sequence, true);
     EXPECT_EQ(typing.difference, "")

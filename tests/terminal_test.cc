@@ -964,8 +964,8 @@ TEST_F(InATerminal, EscapeAloneDoesNothingAndTheKeyAfterItActs) {
   ASSERT_NO_FATAL_FAILURE(type_first_number(terminal));
   terminal.type("\x1b");
   usleep(500000);  // ten times the wait for the rest of a key
-  terminal.type("5\r7\r");
-  ASSERT_TRUE(terminal.wait_for("125 * 7 = 875\n" + menu));
+  terminal.type("e1\r7\r");
+  ASSERT_TRUE(terminal.wait_for("120 * 7 = 840\n" + menu));
   terminal.type("0\r");
   EXPECT_EQ(terminal.exit_status(), 0);
 }

@@ -115,6 +115,18 @@ constexpr KeyBinding bindings[] = {
     {"\x13", forward_search_history},
     {"\033p", non_incremental_reverse_search_history},  // Alt-P
     {"\033n", non_incremental_forward_search_history},  // Alt-N
+    // A count for the key after it: Alt with the digits, and with a minus.
+    {"\0330", digit_argument},
+    {"\0331", digit_argument},
+    {"\0332", digit_argument},
+    {"\0333", digit_argument},
+    {"\0334", digit_argument},
+    {"\0335", digit_argument},
+    {"\0336", digit_argument},
+    {"\0337", digit_argument},
+    {"\0338", digit_argument},
+    {"\0339", digit_argument},
+    {"\033-", digit_argument},
 };
 
 constexpr std::optional<KeyAction> binding(std::string_view keys) {
@@ -264,8 +276,9 @@ void KeyReader::take_control(unsigned char byte) {
 void KeyReader::take_in_prefix(unsigned char byte) {
   state_ = State::ground;
   keys_ += static_cast<char>(byte);
-  // A key that completes no binding with the prefix acts as itself.
-  if (!add_bound(keys_)) take_in_ground(byte);
+  // A byte that completes no binding with the prefix is taken with it, and both do nothing,
+  // as readline takes them.
+  add_bound(keys_);
 }
 
 void KeyReader::take_in_escape(unsigned char byte) {
@@ -477,7 +490,8 @@ bool KeyReader::add_bound(std::string_view keys) {
   const std::optional<KeyAction> action = binding(keys);
   // Escape and a key, not a sequence that begins with ESC [ or ESC O.
   const bool with_alt = keys.size() > 1 && keys[0] == escape && keys[1] != '[' && keys[1] != 'O';
-  if (action) add(*action, {}, with_alt);
+  // A count's key tells its digit or minus.
+  if (action) add(*action, action == digit_argument ? std::string(1, keys.back()) : "", with_alt);
   // These read the key typed after them as it is.
   if (action == quoted_insert || action == character_search ||
       action == character_search_backward) {

@@ -70,6 +70,9 @@ enum class KeyAction {
   forward_search_history,   ///< Ctrl-S, where the terminal passes it on: Ctrl-R forward
   non_incremental_reverse_search_history,  ///< Alt-P: a text typed in full, then sought back
   non_incremental_forward_search_history,  ///< Alt-N: sought forward
+  // A count for the key after it.
+  digit_argument,  ///< Alt-0 to Alt-9, Alt--: begins a count; the key's digit or minus is its
+                   ///< `character`
 };
 
 /// A row of the keymap: a key's bytes as a terminal sends them, and the editing function it is
@@ -84,8 +87,8 @@ struct KeyBinding {
 /// Characters insert themselves and are in no row.
 std::span<const KeyBinding> keymap();
 
-/// A key: its action, and for `insert` the character's bytes: one UTF-8 character, or one
-/// byte that begins none, kept as typed.
+/// A key: its action, and for `self_insert` the character's bytes: one UTF-8 character, or one
+/// byte that begins none, kept as typed; for `digit_argument`, the digit or the minus.
 struct Key {
   KeyAction action;
   std::string character;
@@ -134,6 +137,13 @@ class KeyReader {
   /// The Escape pressed alone has done its work (it ended a search): the key after it acts as
   /// itself.
   void end_escape();
+
+  /// Whether a key has begun and not ended: an Escape, a sequence or a UTF-8 character.
+  bool begun() const { return state_ != State::ground; }
+
+  /// The next key's first byte, or the UTF-8 character it begins, is a character as typed, as
+  /// after quoted-insert: quoted-insert with a negative count quotes that many keys.
+  void read_verbatim() { state_ = State::verbatim; }
 
   /// Whether a bracketed paste has begun and not yet ended.
   bool in_paste() const { return in_paste_; }

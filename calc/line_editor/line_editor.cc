@@ -2,6 +2,9 @@
 #include "calc/line_editor/line_editor.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,11 +34,38 @@ bool is_kill(KeyAction action) {
   }
 }
 
+// Backspace and Delete, which with a count typed are kills, as in readline.
+bool deletes_characters(KeyAction action) {
+  return action == KeyAction::backward_delete_char || action == KeyAction::delete_char ||
+         action == KeyAction::delete_char_or_eof;
+}
+
 // Where the word before `at` starts as Ctrl-W finds it: back over spaces, then to a space.
 std::size_t spaced_word_start_before(std::string_view text, std::size_t at) {
   while (at > 0 && text[at - 1] == ' ') --at;
   while (at > 0 && text[at - 1] != ' ') --at;
   return at;
+}
+
+// The place `count` characters on from `at`, or back when `count` is negative, within the line.
+std::size_t characters_from(std::string_view text, std::size_t at, int count) {
+  for (; count > 0 && at < text.size(); --count) at = next_character(text, at);
+  for (; count < 0 && at > 0; ++count) at = previous_character(text, at);
+  return at;
+}
+
+// The place `count` words on from `at`, to the end of each, or back to the start of each when
+// `count` is negative, as readline's forward-word and backward-word move.
+std::size_t words_from(std::string_view text, std::size_t at, int count) {
+  for (; count > 0 && at < text.size(); --count) at = word_end_after(text, at);
+  for (; count < 0 && at > 0; ++count) at = word_start_before(text, at);
+  return at;
+}
+
+// The keys that read the key typed after them, and act on it with their count.
+bool reads_next_key(KeyAction action) {
+  return action == KeyAction::quoted_insert || action == KeyAction::character_search ||
+         action == KeyAction::character_search_backward;
 }
 
 // A place for the cursor at `at` or just after it, never within a character: bytes typed one
@@ -104,6 +134,8 @@ void LineEditor::start_line(int width, Question question, std::string_view promp
   action_ = previous_action_ = KeyAction::accept_line;
   killing_ = false;
   mark_ = 0;
+  argument_ = Argument{};
+  quoting_run_ = false;
   overwriting_ = false;
   searching_ = false;
   reading_search_text_ = false;
@@ -131,10 +163,17 @@ void LineEditor::discard(char byte) {
 
 LineState LineEditor::act_on_keys() {
   while (state_ == LineState::editing) {
-    const std::optional<Key> key = keys_.next_key();
+    std::optional<Key> key = keys_.next_key();
     if (!key) break;
+    // Alt and a digit ends a search, as any Alt key does, and begins a count.
+    if (searching_ && key->action == KeyAction::digit_argument) {
+      end_search(search_.entry(), search_.at());
+    }
+    // A count's keys leave what the key before them did for the key after them: readline
+    // reads them inside one command, which then acts on the key after them.
+    if (!reading_search_text_ && !searching_ && take_argument(*key)) continue;
     action_ = key->action;
-    if (!is_kill(action_)) killing_ = false;
+    if (!is_kill(action_) && !(argument_.given && deletes_characters(action_))) killing_ = false;
     after_yank_ = std::exchange(yanked_, false);
     if (reading_search_text_) {
       act_on_search_text(*key);
@@ -143,9 +182,75 @@ LineState LineEditor::act_on_keys() {
     } else {
       act(*key);
     }
-    previous_action_ = key->action;
+    previous_action_ = action_;
+    // The count is spent, unless the key acts on the key after it.
+    if (argument_.typed && !reads_next_key(action_)) argument_ = Argument{};
   }
   return state_;
+}
+
+// Takes a key while a count is typed, or the key that begins one; returns whether the key was
+// part of the count. A key that ends the count may come back changed: Alt-- after digits is a
+// minus typed with the count, as readline reads it.
+bool LineEditor::take_argument(Key& key) {
+  if (!argument_.reading) {
+    if (key.action != KeyAction::digit_argument) return false;
+    argument_.reading = true;
+    argument_.typed = true;
+    row_.show_another_text();
+    return take_argument_character(key);
+  }
+  // The Escape of an Alt key to come, such as Alt-3 typed as Escape then 3: readline shows the
+  // line without the count then, and keeps the count for that key.
+  if (key.action == KeyAction::prefix_meta) {
+    end_argument(key);
+    return true;
+  }
+  if (key.action == KeyAction::self_insert && key.character.size() == 1) {
+    return take_argument_character(key);
+  }
+  return end_argument(key);
+}
+
+// A digit or a minus of a count, typed or with Alt: a digit goes on with the count, and a minus
+// before any digit makes it negative. Any other character, or a minus after digits, ends the
+// count and is typed with it.
+bool LineEditor::take_argument_character(Key& key) {
+  const char character = key.character[0];
+  if (character >= '0' && character <= '9') {
+    const int digit = character - '0';
+    argument_.value = argument_.given ? argument_.value * 10 + digit : digit;
+    argument_.given = true;
+    if (argument_.value > max_count) {
+      // Given up, as readline gives up a count beyond a million: a command that did nothing,
+      // which ends a run of kills.
+      argument_ = Argument{};
+      row_.show_another_text();
+      killing_ = false;
+    }
+    return true;
+  }
+  if (character == '-' && !argument_.given) {
+    argument_.value = 1;
+    argument_.sign = -1;
+    argument_.minus_alone = true;
+    return true;
+  }
+  key = Key{KeyAction::self_insert, std::string(1, character), false};
+  return end_argument(key);
+}
+
+// A key that is no digit ends the count's typing, and acts with the count, unless it is Alt and
+// a digit again, which goes on with it.
+bool LineEditor::end_argument(Key& key) {
+  // A minus alone counts as -1, and readline then takes it as typed: Alt-- Alt-5 is -15.
+  if (argument_.minus_alone && argument_.value == 1 && !argument_.given) argument_.given = true;
+  argument_.reading = false;
+  row_.show_another_text();
+  if (key.action != KeyAction::digit_argument) return false;
+  argument_.reading = true;
+  argument_.minus_alone = false;
+  return take_argument_character(key);
 }
 
 void LineEditor::act(const Key& key) {
@@ -156,21 +261,21 @@ void LineEditor::act(const Key& key) {
       if (previous_action_ == KeyAction::quoted_insert) {
         quote(key.character);
       } else if (previous_action_ == KeyAction::character_search) {
-        search_character(key.character, false);
+        search_character(key.character, count());
       } else if (previous_action_ == KeyAction::character_search_backward) {
-        search_character(key.character, true);
+        search_character(key.character, -count());
       } else {
-        type(key.character);
+        type(key.character, count(), overwriting_);
       }
       return;
     case KeyAction::accept_line:
       end_line();
       return;
     case KeyAction::backward_char:
-      cursor_ = previous_character(text, cursor_);
+      cursor_ = characters_from(text, cursor_, -count());
       return;
     case KeyAction::forward_char:
-      cursor_ = next_character(text, cursor_);
+      cursor_ = characters_from(text, cursor_, count());
       return;
     case KeyAction::beginning_of_line:
       cursor_ = 0;
@@ -179,62 +284,79 @@ void LineEditor::act(const Key& key) {
       cursor_ = text.size();
       return;
     case KeyAction::backward_word:
-      cursor_ = word_start_before(text, cursor_);
+      cursor_ = words_from(text, cursor_, -count());
       return;
     case KeyAction::forward_word:
-      cursor_ = word_end_after(text, cursor_);
+      cursor_ = words_from(text, cursor_, count());
       return;
     case KeyAction::previous_history:
-      if (shown_ > 0) {
-        show_line(shown_ - 1, drafts_[shown_ - 1].size());
-      }
+      walk_history(count());
       return;
     case KeyAction::next_history:
-      if (shown_ + 1 < drafts_.size()) {
-        show_line(shown_ + 1, drafts_[shown_ + 1].size());
-      }
+      walk_history(-count());
       return;
     case KeyAction::backward_delete_char:
-      if (overwriting_) {
-        rub_out_overwriting();
-        return;
+      if (count() < 0) {
+        delete_characters(-count());
+      } else if (overwriting_) {
+        rub_out_overwriting(count());
+      } else {
+        rub_out(count());
       }
-      erase(previous_character(text, cursor_), cursor_);
       return;
     case KeyAction::delete_char_or_eof:
-      if (text.empty()) {
+      // After a count Ctrl-D only deletes: readline takes it as the end of the input only as a
+      // key of its own.
+      if (text.empty() && !argument_.typed) {
         state_ = LineState::input_ended;
         return;
       }
       [[fallthrough]];
     case KeyAction::delete_char:
-      erase(cursor_, next_character(text, cursor_));
+      if (count() < 0) {
+        rub_out(-count());
+      } else {
+        delete_characters(count());
+      }
       return;
+    // A negative count turns a kill to the line's end into one to its start, and back. A kill
+    // to the end marks where the cursor stands even when it finds nothing, as readline's does.
     case KeyAction::kill_line:
-      kill(cursor_, text.size());
+    case KeyAction::backward_kill_line:
+      if ((key.action == KeyAction::kill_line) != (count() < 0)) {
+        kill(cursor_, text.size());
+        mark_ = cursor_;
+      } else {
+        kill(0, cursor_);
+      }
       return;
     case KeyAction::unix_line_discard:
       kill(0, cursor_);
       return;
-    case KeyAction::unix_word_rubout:
-      kill(spaced_word_start_before(text, cursor_), cursor_);
+    case KeyAction::unix_word_rubout: {
+      std::size_t start = cursor_;
+      for (int words = std::max(count(), 1); words > 0 && start > 0; --words) {
+        start = spaced_word_start_before(text, start);
+      }
+      kill(start, cursor_);
       return;
+    }
     case KeyAction::backward_kill_word:
-      kill(word_start_before(text, cursor_), cursor_);
+    case KeyAction::kill_word: {
+      const int words = key.action == KeyAction::kill_word ? count() : -count();
+      const std::size_t end = words_from(text, cursor_, words);
+      kill(std::min(cursor_, end), std::max(cursor_, end));
       mark_ = cursor_;  // as readline sets it, even when nothing was killed
       return;
-    case KeyAction::kill_word:
-      kill(cursor_, word_end_after(text, cursor_));
-      mark_ = cursor_;
-      return;
+    }
     case KeyAction::yank:
       yank();
       return;
     case KeyAction::undo:
-      undo();
+      for (int changes = count(); changes > 0 && !edits_[shown_].list.empty(); --changes) undo();
       return;
     case KeyAction::transpose_chars:
-      transpose();
+      transpose(count());
       return;
     case KeyAction::reverse_search_history:
     case KeyAction::forward_search_history:
@@ -242,31 +364,40 @@ void LineEditor::act(const Key& key) {
       colon_left_ = false;
       entry_before_search_ = shown_;
       cursor_before_search_ = cursor_;
-      search_.start(shown_, cursor_, key.action == KeyAction::forward_search_history);
+      // A negative count searches the other way.
+      search_.start(shown_, cursor_,
+                    (key.action == KeyAction::forward_search_history) != (count() < 0));
       row_.show_another_text();
       return;
     case KeyAction::clear_screen:
-      clear_screen();
+      // With a count, readline draws the line again and leaves the screen.
+      if (argument_.given) {
+        row_.redraw(row_.width());
+      } else {
+        clear_screen();
+      }
       return;
     case KeyAction::transpose_words:
-      transpose_words();
+      transpose_words(count());
       return;
     case KeyAction::upcase_word:
     case KeyAction::downcase_word:
     case KeyAction::capitalize_word:
-      change_case(key.action);
+      change_case(key.action, count());
       return;
     case KeyAction::delete_horizontal_space:
       delete_horizontal_space();
-      return;
-    case KeyAction::backward_kill_line:
-      kill(0, cursor_);
       return;
     case KeyAction::yank_pop:
       yank_pop();
       return;
     case KeyAction::set_mark:
-      mark_ = cursor_;
+      // With a count, the mark goes to that place in the line, where there is one.
+      if (!argument_.given) {
+        mark_ = cursor_;
+      } else if (count() >= 0 && static_cast<std::size_t>(count()) <= text.size()) {
+        mark_ = static_cast<std::size_t>(count());
+      }
       return;
     case KeyAction::exchange_point_and_mark: {
       // The mark stays at its place in bytes as text before it goes, so it may now be within a
@@ -280,10 +411,12 @@ void LineEditor::act(const Key& key) {
       revert();
       return;
     case KeyAction::overwrite_mode:
-      overwriting_ = !overwriting_;
+      // With a count, a positive one overwrites and any other inserts.
+      overwriting_ = argument_.given ? count() > 0 : !overwriting_;
       return;
     case KeyAction::abort:
     case KeyAction::prefix_meta:
+    case KeyAction::digit_argument:    // taken before any key acts
     case KeyAction::character_search:  // these act on the key after them
     case KeyAction::character_search_backward:
     case KeyAction::quoted_insert:
@@ -295,10 +428,10 @@ void LineEditor::act(const Key& key) {
       if (shown_ + 1 < drafts_.size()) show_line(drafts_.size() - 1, drafts_.back().size());
       return;
     case KeyAction::history_search_backward:
-      search_history_by_start(false);
+      search_history_by_start(count());
       return;
     case KeyAction::history_search_forward:
-      search_history_by_start(true);
+      search_history_by_start(-count());
       return;
     case KeyAction::yank_last_arg:
       yank_history_word(true);
@@ -410,6 +543,13 @@ void LineEditor::erase(std::size_t from, std::size_t to) {
 // back as it was, and a run of them goes on through it.
 void LineEditor::kill(std::size_t from, std::size_t to) {
   if (from == to) return;
+  keep_killed(from, to);
+  erase(from, to);
+  mark_ = cursor_;  // readline leaves the mark where a kill leaves the cursor
+}
+
+// Puts the text from `from` to `to` on the kill ring, for a kill.
+void LineEditor::keep_killed(std::size_t from, std::size_t to) {
   const std::string piece = line().substr(from, to - from);
   if (!killing_ || kill_ring_.empty()) {
     kill_ring_.emplace_back();
@@ -423,8 +563,22 @@ void LineEditor::kill(std::size_t from, std::size_t to) {
     killed += piece;
   }
   yank_piece_ = kill_ring_.size() - 1;
-  erase(from, to);
-  mark_ = cursor_;  // readline leaves the mark where a kill leaves the cursor
+}
+
+// Backspace `count` times; with a count typed, a kill, as in readline, which leaves the mark.
+void LineEditor::rub_out(int count) {
+  const std::size_t from = characters_from(line(), cursor_, -count);
+  if (from == cursor_) return;
+  if (argument_.given) keep_killed(from, cursor_);
+  erase(from, cursor_);
+}
+
+// Delete `count` times; with a count typed, a kill, as in readline, which leaves the mark.
+void LineEditor::delete_characters(int count) {
+  const std::size_t to = characters_from(line(), cursor_, count);
+  if (to == cursor_) return;
+  if (argument_.given) keep_killed(cursor_, to);
+  erase(cursor_, to);
 }
 
 // Puts back the kill ring's piece at the cursor: the newest, or the one Alt-Y last put back,
@@ -458,38 +612,53 @@ void LineEditor::yank_pop() {
 }
 
 // Swaps the character before the cursor with the one under it and moves on; at the end of the
-// line, the two before it.
-void LineEditor::transpose() {
+// line, the two before it. With a count, as readline does it, the character before the cursor
+// is carried on over that many characters, as far as the line's end; a negative count leaves
+// it in place.
+void LineEditor::transpose(int count) {
   const std::string& text = line();
-  if (cursor_ == 0) return;
-  const std::size_t end = cursor_ < text.size() ? next_character(text, cursor_) : text.size();
-  const std::size_t middle = previous_character(text, end);
+  if (count == 0 || cursor_ == 0) return;
+  std::size_t middle = cursor_;
+  if (middle == text.size()) {
+    middle = previous_character(text, middle);
+    count = 1;
+  }
   const std::size_t start = previous_character(text, middle);
   if (start == middle) return;
-  const std::string swapped =
+  const std::size_t end = count > 0 ? characters_from(text, middle, count) : middle;
+  if (end == middle) {
+    cursor_ = middle;
+    return;
+  }
+  const std::string carried =
       text.substr(middle, end - middle) + text.substr(start, middle - start);
-  // Readline takes out only the character before and puts it back after the other, so the
+  // Readline takes out only the character before and puts it back after the others, so the
   // mark is kept off the end of a line one character shorter.
   const std::size_t mark = std::min(mark_, text.size() - (middle - start));
-  change(start, end, swapped, end);
+  change(start, end, carried, end);
   mark_ = mark;
 }
 
 // Swaps the word before the cursor, or the one it is in, with the word after it, and puts the
-// cursor after both, as readline finds them: on to the end of a word, back to its start, back
-// to the start of the word before, and on to its end. At the line's end the second word runs
-// to the end, its spaces after it with it, as in readline.
-void LineEditor::transpose_words() {
+// cursor after both, as readline finds them: on `count` words to the end of one, back to its
+// start, back `count` words to the start of the other, and on to its end. At the line's end the
+// second word runs to the end, its spaces after it with it, as in readline.
+void LineEditor::transpose_words(int count) {
   const std::string& text = line();
-  const std::size_t second_end = word_end_after(text, cursor_);
-  const std::size_t second_start = word_start_before(text, second_end);
-  const std::size_t first_start = word_start_before(text, second_start);
-  const std::size_t first_end = word_end_after(text, first_start);
+  if (count == 0) return;
+  const std::size_t second_end = words_from(text, cursor_, count);
+  const std::size_t second_start = words_from(text, second_end, -1);
+  const std::size_t first_start = words_from(text, second_start, -count);
+  const std::size_t first_end = words_from(text, first_start, 1);
   if (first_start == second_start || second_start < first_end) return;
   const std::string swapped = text.substr(second_start, second_end - second_start) +
                               text.substr(first_end, second_start - first_end) +
                               text.substr(first_start, first_end - first_start);
+  // Readline takes out the second word, puts in the first, and then the same at the first
+  // word, so the mark is kept only off the end of a line shorter by the second word.
+  const std::size_t mark = std::min(mark_, text.size() - (second_end - second_start));
   change(first_start, second_end, swapped, second_end);
+  mark_ = mark;
 }
 
 // Changes the case of the letters from the cursor to the end of the word after it, or of the
@@ -498,13 +667,18 @@ void LineEditor::transpose_words() {
 // the rest small, a word starting anew after each character that is neither, as in readline.
 // A letter's other case may take more bytes (ɐ's capital Ɐ takes three): a change that would
 // make the line longer than it may be is not made.
-void LineEditor::change_case(KeyAction action) {
+//
+// With a count, the case changes over that many words, as readline's forward-word goes; a
+// negative count changes the words before the cursor, and the cursor stays.
+void LineEditor::change_case(KeyAction action, int count) {
   const std::string& text = line();
-  const std::size_t end = word_end_after(text, cursor_);
-  if (end == cursor_) return;
+  const std::size_t moved = words_from(text, cursor_, count);
+  const std::size_t start = std::min(cursor_, moved);
+  const std::size_t end = std::max(cursor_, moved);
+  if (end == start) return;
   std::string changed;
   bool in_word = false;
-  for (std::size_t at = cursor_; at < end;) {
+  for (std::size_t at = start; at < end;) {
     const std::size_t next = next_character(text, at);
     const Utf8Character first = decode_utf8(text, at);
     if (first.length == 0 || !is_letter_or_digit(first.code_point)) {
@@ -521,8 +695,11 @@ void LineEditor::change_case(KeyAction action) {
     changed.append(text, at + first.length, next - at - first.length);
     at = next;
   }
-  if (text.size() - (end - cursor_) + changed.size() > max_line_bytes) return;
-  change(cursor_, end, changed, cursor_ + changed.size());
+  if (text.size() - (end - start) + changed.size() > max_line_bytes) return;
+  // Readline changes the letters in place: the mark stays, within the line.
+  const std::size_t mark = mark_;
+  change(start, end, changed, start + changed.size());
+  mark_ = std::min(mark, line().size());
 }
 
 // Deletes the spaces on both sides of the cursor.
@@ -546,73 +723,104 @@ void LineEditor::undo() {
   cursor_ = on_character(line(), edit.cursor);
 }
 
-// The key after quoted-insert, into the line as typed. A NUL ends readline's line, so Ctrl-V
-// Ctrl-Space puts nothing in it. The terminal turns Enter's CR into a line feed, as the calculator
-// leaves it for the keys typed after its last line, so the line feed quoted is Enter's CR,
-// which readline quotes for Enter; Ctrl-J, the same byte, quotes it too.
+// The key after quoted-insert, into the line as typed, `count()` times. A NUL ends readline's
+// line, so Ctrl-V Ctrl-Space puts nothing in it. The terminal turns Enter's CR into a line
+// feed, as the calculator leaves it for the keys typed after its last line, so the line feed
+// quoted is Enter's CR, which readline quotes for Enter; Ctrl-J, the same byte, quotes it too.
+// A negative count quotes that many keys, each once, and readline draws the line only after
+// the last of them.
 void LineEditor::quote(std::string_view character) {
-  if (character == std::string_view("\0", 1)) return;
-  insert(character == "\n" ? std::string_view("\r") : character);
-}
-
-// A character typed: inserted, or in place of the one under the cursor when overwriting.
-void LineEditor::type(std::string_view character) {
-  const std::string& text = line();
-  if (!overwriting_ || cursor_ == text.size()) {
-    insert(character);
-    return;
-  }
-  const std::size_t end = next_character(text, cursor_);
-  if (text.size() - (end - cursor_) + character.size() > max_line_bytes) return;
-  change(cursor_, end, character, cursor_ + character.size());
-}
-
-// Backspace when overwriting, as readline does it: the character before the cursor gives way
-// to as many spaces as it took columns, the cursor before them; at the end of the line, to
-// nothing. As readline counts them, a control character took two columns, a tab those to its
-// tab stop, and any other character one.
-void LineEditor::rub_out_overwriting() {
-  const std::string& text = line();
-  if (cursor_ == 0) return;
-  const std::size_t from = previous_character(text, cursor_);
-  std::size_t spaces = 0;
-  if (cursor_ < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[from]);
-    if (byte == '\t') {
-      spaces = (from | 7U) + 1 - from;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      spaces = 2;
-    } else {
-      spaces = 1;
+  int times = count();
+  quoting_run_ = false;
+  if (times < 0) {
+    times = 1;
+    if (argument_.value > 1) {
+      --argument_.value;
+      quoting_run_ = true;
+      action_ = KeyAction::quoted_insert;
+      keys_.read_verbatim();
     }
   }
+  if (character == std::string_view("\0", 1)) return;
+  type(character == "\n" ? std::string_view("\r") : character, times, false);
+}
+
+// A character typed `count` times: inserted, or, when overwriting, in place of as many as there
+// are under and after the cursor. A count that would make the line longer than it may be types
+// nothing.
+void LineEditor::type(std::string_view character, int count, bool overwriting) {
+  if (count <= 0) return;
+  const std::string& text = line();
+  const auto times = static_cast<std::size_t>(count);
+  const std::size_t end = overwriting ? characters_from(text, cursor_, count) : cursor_;
+  if (character.empty() || times > max_line_bytes / character.size() ||
+      text.size() - (end - cursor_) + times * character.size() > max_line_bytes) {
+    return;
+  }
+  std::string typed;
+  for (std::size_t copy = 0; copy < times; ++copy) typed += character;
+  change(cursor_, end, typed, cursor_ + typed.size());
+}
+
+// Backspace when overwriting, as readline does it: the `count` characters before the cursor
+// give way to as many spaces as they took columns, the cursor before them; at the end of the
+// line, to nothing. As readline counts them, a control character took two columns, a tab those
+// to its tab stop, and any other character one; and a count beyond the line's start counts the
+// first character again for each step it could not go back. With a count typed, what goes is
+// a kill.
+void LineEditor::rub_out_overwriting(int count) {
+  const std::string& text = line();
+  if (cursor_ == 0) return;
+  std::size_t from = cursor_;
+  std::size_t columns = 0;
+  for (int step = 0; step < count; ++step) {
+    from = previous_character(text, from);
+    const auto byte = static_cast<unsigned char>(text[from]);
+    std::size_t width = 1;
+    if (byte == '\t') {
+      width = (from | 7U) + 1 - from;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      width = 2;
+    }
+    if (from == 0) {
+      columns += width * static_cast<std::size_t>(count - step);
+      break;
+    }
+    columns += width;
+  }
+  const std::size_t spaces = cursor_ < text.size() ? columns : 0;
+  if (text.size() - (cursor_ - from) + spaces > max_line_bytes) return;
+  if (argument_.given) keep_killed(from, cursor_);
   change(from, cursor_, std::string(spaces, ' '), from);
 }
 
-// Moves the cursor onto the next place of `character` after it, or the last one before it;
-// where there is none, the cursor stays. Code point by code point, as readline compares.
-void LineEditor::search_character(std::string_view character, bool backward) {
+// Moves the cursor onto the `count`th place of `character` after it, or before it when `count`
+// is negative; where there are fewer, onto the last found, as readline moves on each one it
+// finds. Code point by code point, as readline compares.
+void LineEditor::search_character(std::string_view character, int count) {
   const std::string& text = line();
   const auto found_at = [&](std::size_t at) {
     return text.compare(at, character.size(), character) == 0;
   };
-  if (backward) {
-    for (std::size_t at = cursor_; at > 0;) {
-      at = code_point_start(text, at - 1);
-      if (found_at(at)) {
-        cursor_ = at;
-        return;
+  const auto next_place = [&](std::size_t from) -> std::optional<std::size_t> {
+    if (count < 0) {
+      for (std::size_t at = from; at > 0;) {
+        at = code_point_start(text, at - 1);
+        if (found_at(at)) return at;
       }
+      return std::nullopt;
     }
-    return;
-  }
-  if (cursor_ >= text.size()) return;
-  for (std::size_t at = next_code_point(text, cursor_); at < text.size();
-       at = next_code_point(text, at)) {
-    if (found_at(at)) {
-      cursor_ = at;
-      return;
+    if (from >= text.size()) return std::nullopt;
+    for (std::size_t at = next_code_point(text, from); at < text.size();
+         at = next_code_point(text, at)) {
+      if (found_at(at)) return at;
     }
+    return std::nullopt;
+  };
+  for (int places = std::abs(count); places > 0; --places) {
+    const std::optional<std::size_t> place = next_place(cursor_);
+    if (!place) return;
+    cursor_ = *place;
   }
 }
 
@@ -658,11 +866,22 @@ void LineEditor::end_line() {
   if (lines.size() > max_history_lines) lines.pop_front();
 }
 
-// Finds an older answer, or a newer one, that starts with the text that stood before the cursor
-// when the first of a run of these keys was pressed, from the one the last of them found, and
-// puts it in the line, the cursor after that text, as readline does. An answer the same as the
-// last one found is passed over. With no text before the cursor they are Up and Down.
-void LineEditor::search_history_by_start(bool forward) {
+// Up `count` times, or Down when `count` is negative. A walk that would go beyond the oldest
+// answer, or beyond the line being typed, stops there, as readline's does.
+void LineEditor::walk_history(int count) {
+  const auto steps = static_cast<std::size_t>(std::abs(count));
+  const std::size_t entry = count > 0 ? shown_ - std::min(steps, shown_)
+                                      : shown_ + std::min(steps, drafts_.size() - 1 - shown_);
+  if (entry != shown_) show_line(entry, drafts_[entry].size());
+}
+
+// Finds an older answer (a newer one when `count` is negative) that starts with the text that
+// stood before the cursor when the first of a run of these keys was pressed, from the one the
+// last of them found, and puts it in the line, the cursor after that text, as readline does.
+// An answer the same as the last one found is passed over. A count finds that many, and where
+// there are fewer, the last. With no text before the cursor they are Up and Down.
+void LineEditor::search_history_by_start(int count) {
+  if (count == 0) return;
   const bool again = previous_action_ == KeyAction::history_search_backward ||
                      previous_action_ == KeyAction::history_search_forward;
   if (!again) {
@@ -671,19 +890,26 @@ void LineEditor::search_history_by_start(bool forward) {
     start_found_.clear();
   }
   if (start_sought_.empty()) {
-    act(Key{forward ? KeyAction::next_history : KeyAction::previous_history, {}, false});
+    walk_history(count);
     return;
   }
+  const bool forward = count < 0;
   // The answers entered, without the line being typed after them.
   const std::size_t answers = drafts_.size() - 1;
-  for (std::size_t entry = start_found_entry_;;) {
+  bool found = false;
+  for (std::size_t entry = start_found_entry_, wanted = static_cast<std::size_t>(std::abs(count));
+       wanted > 0;) {
     if (forward ? entry + 1 >= answers : entry == 0) break;
     entry = forward ? entry + 1 : entry - 1;
     if (!drafts_[entry].starts_with(start_sought_)) continue;
     start_found_entry_ = entry;
     if (drafts_[entry] == start_found_) continue;
     start_found_ = drafts_[entry];
-    put_found_line(entry, start_sought_.size());
+    found = true;
+    --wanted;
+  }
+  if (found) {
+    put_found_line(start_found_entry_, start_sought_.size());
     return;
   }
   // None: the line stays, the cursor after the text sought.
@@ -698,14 +924,25 @@ void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
 }
 
 // Puts in, at the cursor, a word of the answer before the one shown: its last (Alt-.), or its
-// second (Alt-Ctrl-Y). Words are parted by spaces, as bash's history splits a line. Alt-. again
-// takes out the word it put in and puts in the last word of the answer before that one.
+// second (Alt-Ctrl-Y). Words are parted by spaces, as bash's history splits a line, and
+// numbered from 0; with a count, Alt-Ctrl-Y and Alt-. put in the word of that number, one
+// counted back from the end when negative (-1 the one before the last), as bash's history
+// numbers them. Alt-. again takes out the word it put in and puts in the same word of the
+// answer before that one; with a negative count, of the one after it. The mark goes where the
+// word begins.
 void LineEditor::yank_history_word(bool last) {
   if (last && previous_action_ == KeyAction::yank_last_arg) {
     if (word_yanked_) undo();
-    ++words_back_;
+    if (count() < 0) words_direction_ = -words_direction_;
+    if (words_direction_ > 0) {
+      ++words_back_;
+    } else if (words_back_ > 0) {
+      --words_back_;
+    }
   } else {
     words_back_ = 0;
+    words_direction_ = 1;
+    word_number_ = last && !argument_.given ? std::nullopt : std::optional<int>(count());
   }
   word_yanked_ = false;
   if (shown_ < words_back_ + 1) return;
@@ -717,11 +954,16 @@ void LineEditor::yank_history_word(bool last) {
     words.push_back(answer.substr(at, end - at));
     at = end;
   }
-  const std::size_t wanted = last ? words.size() - 1 : 1;
-  if (words.empty() || wanted >= words.size()) return;
+  const auto size = static_cast<long>(words.size());
+  const long wanted = !word_number_       ? size - 1
+                      : *word_number_ < 0 ? size + *word_number_ - 1
+                                          : *word_number_;
+  if (wanted < 0 || wanted >= size) return;
   const std::size_t before = line().size();
-  insert(words[wanted]);
+  const std::size_t start = cursor_;
+  insert(words[static_cast<std::size_t>(wanted)]);
   word_yanked_ = line().size() != before;
+  if (word_yanked_) mark_ = start;
 }
 
 // The text that Alt-P and Alt-N seek, typed after a colon: characters, Backspace, Ctrl-W and
@@ -806,7 +1048,7 @@ void LineEditor::redraw(int width) {
 
 std::string LineEditor::screen_update() {
   // An ended input leaves the row as its empty line.
-  if (state_ != LineState::ended) {
+  if (state_ != LineState::ended && !quoting_run_) {
     if (reading_search_text_) {
       // The text sought may hold a control character put in by Ctrl-V: it is drawn as `^A`.
       std::size_t cursor = 1 + search_text_.size();
@@ -817,6 +1059,13 @@ std::string LineEditor::screen_update() {
       std::size_t cursor = prompt.size() + search_.at();
       const std::string shown = shown_line(prompt + drafts_[search_.entry()], cursor);
       row_.show(shown, cursor, screen_);
+    } else if (argument_.reading && !keys_.begun()) {
+      // Readline shows a count being typed in place of the prompt, and the line alone again
+      // as soon as another key begins, even one that begins with an Escape.
+      const std::string prompt = "(arg: " + std::to_string(count()) + ") ";
+      std::size_t cursor = cursor_;
+      const std::string shown = prompt + shown_line(line(), cursor);
+      row_.show(shown, prompt.size() + cursor, screen_);
     } else if (colon_left_) {
       std::size_t cursor = 1 + cursor_;
       const std::string shown = shown_line(":" + line(), cursor);

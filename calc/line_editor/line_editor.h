@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ class LineEditor {
   /// The most pieces the kill ring keeps; the oldest goes first. Ten, as in readline, which
   /// keeps ten unless a program sets another number.
   static constexpr std::size_t max_kill_ring_pieces = 10;
+  /// The largest count a numeric argument may reach: readline gives up one beyond a million.
+  static constexpr int max_count = 1000000;
   /// How long the key after an Escape is waited for before the Escape counts as pressed alone.
   /// A terminal sends a key's bytes together, so a pause this long after an Escape means an
   /// Escape pressed alone (`KeyReader::pause` says where else timing decides, and why).
@@ -113,7 +116,24 @@ class LineEditor {
     std::size_t bytes = 0;
   };
 
+  // Readline's numeric argument, typed before a key: how many times the key acts, or, for some
+  // keys, a number they take. Alt and a digit or a minus begins it, and `(arg: N) ` shows
+  // before the line while its digits are typed.
+  struct Argument {
+    bool reading = false;      // its digits are being typed
+    bool typed = false;        // it was typed for the key being acted on
+    bool given = false;        // a digit was typed, or a minus stood alone: readline's explicit
+                               // argument, which some keys act on otherwise than on a count of 1
+    bool minus_alone = false;  // a minus, and no digit yet
+    int value = 1;
+    int sign = 1;
+  };
+
   LineState act_on_keys();
+  bool take_argument(Key& key);
+  bool take_argument_character(Key& key);
+  bool end_argument(Key& key);
+  int count() const { return argument_.sign * argument_.value; }
   void act(const Key& key);
   void act_in_search(const Key& key);
   void end_search(std::size_t entry, std::size_t cursor);
@@ -122,22 +142,26 @@ class LineEditor {
   void insert(std::string_view text);
   void erase(std::size_t from, std::size_t to);
   void kill(std::size_t from, std::size_t to);
-  void transpose();
-  void transpose_words();
-  void change_case(KeyAction action);
+  void keep_killed(std::size_t from, std::size_t to);
+  void delete_characters(int count);
+  void rub_out(int count);
+  void transpose(int count);
+  void transpose_words(int count);
+  void change_case(KeyAction action, int count);
   void delete_horizontal_space();
   void yank();
   void yank_pop();
   void undo();
   void clear_screen();
   void end_line();
-  void type(std::string_view character);
+  void type(std::string_view character, int count, bool overwriting);
   void quote(std::string_view character);
-  void rub_out_overwriting();
-  void search_character(std::string_view character, bool backward);
+  void rub_out_overwriting(int count);
+  void search_character(std::string_view character, int count);
   void revert();
   // The history beyond Up and Down.
-  void search_history_by_start(bool forward);
+  void walk_history(int count);
+  void search_history_by_start(int count);
   void yank_history_word(bool last);
   void put_found_line(std::size_t entry, std::size_t cursor);
   void act_on_search_text(const Key& key);
@@ -156,6 +180,8 @@ class LineEditor {
   LineState state_ = LineState::editing;
   KeyAction action_ = KeyAction::accept_line;           // the key acted on
   KeyAction previous_action_ = KeyAction::accept_line;  // the one before it
+  Argument argument_;
+  bool quoting_run_ = false;  // a negative count's quotes are not all typed: nothing is drawn
   // The kill ring: what the kills took, a piece for each run of them, oldest first, and the
   // piece Ctrl-Y puts back, the newest until Alt-Y walks back from it.
   std::deque<std::string> kill_ring_;
@@ -178,6 +204,8 @@ class LineEditor {
   // Alt-.: how many answers back a run of them has gone, and whether the last one put a word
   // in, which the next one takes out again.
   std::size_t words_back_ = 0;
+  int words_direction_ = 1;         // a negative count turns a run of Alt-. round
+  std::optional<int> word_number_;  // the word a run of them puts in; none for the last
   bool word_yanked_ = false;
 
   // Alt-P and Alt-N: the text sought is read after a colon, then sought in full. The text of
