@@ -25,6 +25,7 @@ bool is_kill(KeyAction action) {
     case KeyAction::backward_kill_word:
     case KeyAction::kill_word:
     case KeyAction::backward_kill_line:
+    case KeyAction::kill_whole_line:
       return true;
     default:
       return false;
@@ -262,6 +263,11 @@ void LineEditor::act(const Key& key) {
     case KeyAction::backward_kill_line:
       kill(0, cursor_);
       return;
+    case KeyAction::kill_whole_line:
+      // Readline moves the cursor to the start first, so the line goes after what a run of
+      // kills took; the mark and the cursor end at the start.
+      kill(0, text.size(), false);
+      return;
     case KeyAction::yank_pop:
       yank_pop();
       return;
@@ -347,6 +353,10 @@ void LineEditor::act_in_search(const Key& key) {
       keys_.end_escape();
       end_search(search_.entry(), search_.at());
       return;
+    case KeyAction::kill_whole_line:
+      // A Windows console's Escape ends it too, as a lone Escape does, and kills nothing.
+      end_search(search_.entry(), search_.at());
+      return;
     default:
       // Any other key takes the line found to edit, and acts on it: Enter enters it.
       end_search(search_.entry(), search_.at());
@@ -405,10 +415,14 @@ void LineEditor::erase(std::size_t from, std::size_t to) {
   if (from != to) change(from, to, {}, from);
 }
 
-// Deletes, keeping what went for Ctrl-Y: after another such delete, with what that one took,
-// before it or after as the text lay. One that finds nothing to delete leaves what Ctrl-Y puts
-// back as it was, and a run of them goes on through it.
 void LineEditor::kill(std::size_t from, std::size_t to) {
+  kill(from, to, from < cursor_);
+}
+
+// Deletes, keeping what went for Ctrl-Y: after another such delete, with what that one took,
+// before it when `backward`, else after it. One that finds nothing to delete leaves what Ctrl-Y
+// puts back as it was, and a run of them goes on through it.
+void LineEditor::kill(std::size_t from, std::size_t to, bool backward) {
   if (from == to) return;
   const std::string piece = line().substr(from, to - from);
   if (!killing_ || kill_ring_.empty()) {
@@ -417,7 +431,7 @@ void LineEditor::kill(std::size_t from, std::size_t to) {
   }
   killing_ = true;
   std::string& killed = kill_ring_.back();
-  if (from < cursor_) {
+  if (backward) {
     killed.insert(0, piece);
   } else {
     killed += piece;
@@ -749,6 +763,7 @@ void LineEditor::act_on_search_text(const Key& key) {
       search_text_.erase(spaced_word_start_before(search_text_, search_text_.size()));
       return;
     case KeyAction::unix_line_discard:
+    case KeyAction::kill_whole_line:
       search_text_.clear();
       return;
     case KeyAction::accept_line:

@@ -121,7 +121,9 @@ class LineEditor {
   void change(std::size_t from, std::size_t to, std::string_view inserted, std::size_t cursor);
   void insert(std::string_view text);
   void erase(std::size_t from, std::size_t to);
+  // A kill before the cursor goes before what the run of kills took, one after it after.
   void kill(std::size_t from, std::size_t to);
+  void kill(std::size_t from, std::size_t to, bool backward);
   void transpose();
   void transpose_words();
   void change_case(KeyAction action);
