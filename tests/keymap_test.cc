@@ -1,5 +1,6 @@
-// Keymap test: the keys that the README's key table and the manual's key list name are bound in
-// the keymap to what they say they do, and every key the keymap binds is named in them.
+// Keymap test: the keys that the README's key tables and the manual's key lists name are bound
+// in the keymap to what they say they do, a Windows console's keys as its key records are
+// translated, and every key the keymap binds is named in them.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "calc/line_editor/key_reader.h"
+#include "calc/line_editor/windows_keys.h"
 
 namespace {
 
@@ -124,6 +126,44 @@ std::vector<std::string> bytes_of(const std::string& name) {
   return {};
 }
 
+// The keys of a Windows console that the docs name, as its key records: the console's own keys,
+// which the docs name among the Windows console's keys, and those it sends as an xterm does,
+// which the docs name among every terminal's.
+struct WindowsKey {
+  std::string name;
+  calc::ConsoleKeyRecord record;
+  bool own;
+};
+
+const std::vector<WindowsKey>& windows_keys() {
+  using calc::console_control::enhanced_key;
+  using calc::console_control::left_ctrl;
+  static const std::vector<WindowsKey> keys = {
+      {"Escape", {true, 0x1B, 0x1B, 0}, true},
+      {"Ctrl-Backspace", {true, 0x08, 0x7F, left_ctrl}, true},
+      {"F8", {true, 0x77, 0, 0}, true},
+      {"Ctrl-Home", {true, 0x24, 0, left_ctrl | enhanced_key}, true},
+      {"Ctrl-End", {true, 0x23, 0, left_ctrl | enhanced_key}, true},
+      {"Ctrl-Delete", {true, 0x2E, 0, left_ctrl | enhanced_key}, false},
+      {"Insert", {true, 0x2D, 0, enhanced_key}, false},
+  };
+  return keys;
+}
+
+const WindowsKey* windows_key(const std::string& name) {
+  for (const WindowsKey& key : windows_keys()) {
+    if (key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+std::string translated(const calc::ConsoleKeyRecord& record) {
+  calc::ConsoleKeyTranslator translator;
+  std::string bytes;
+  translator.translate(record, bytes);
+  return bytes;
+}
+
 // "Backspace (or Ctrl-H), Delete": the names in a list of keys, each with its place in the
 // list; a name in brackets is another for the key before it, and shares its place.
 struct KeyName {
@@ -161,7 +201,22 @@ struct DocumentedKeys {
   std::string where;
   std::vector<KeyName> names;
   std::string description;
+  bool at_a_windows_console = false;  // the console's own keys, there alone
 };
+
+// The bytes the keymap is to bind for a key a row names: at a Windows console, its record's
+// translation; elsewhere each form terminals send, and the console's too where it sends a
+// terminal's key.
+std::vector<std::string> forms_of(const DocumentedKeys& row, const std::string& name) {
+  const WindowsKey* key = windows_key(name);
+  if (row.at_a_windows_console) {
+    if (key == nullptr || !key->own) return {};
+    return {translated(key->record)};
+  }
+  std::vector<std::string> forms = bytes_of(name);
+  if (key != nullptr && !key->own) forms.push_back(translated(key->record));
+  return forms;
+}
 
 std::vector<std::string> cells_of(const std::string& row) {
   std::vector<std::string> cells;
@@ -180,11 +235,14 @@ std::vector<DocumentedKeys> readme_keys(const std::string& text) {
       continue;
     }
     std::vector<DocumentedKeys> table;
+    // A table whose heading names a Windows console holds the console's own keys.
+    const bool windows = lines[at].find("Windows console") != std::string::npos;
     for (bool header = true; at < lines.size() && lines[at].starts_with('|'); ++at) {
       const std::vector<std::string> cells = cells_of(lines[at]);
       const bool separator = cells.empty() || cells[0].starts_with("--");
       if (!header && !separator && cells.size() >= 2) {
-        table.push_back({"README.md:" + std::to_string(at + 1), names_in(cells[0]), cells[1]});
+        table.push_back(
+            {"README.md:" + std::to_string(at + 1), names_in(cells[0]), cells[1], windows});
       }
       header = false;
     }
@@ -217,18 +275,23 @@ std::string roff_text(const std::string& line) {
 
 bool names_keys(const std::vector<KeyName>& names) {
   for (const auto& [name, place] : names) {
-    if (!bytes_of(name).empty() || name.starts_with("Ctrl-") || name.starts_with("Alt-"))
+    if (!bytes_of(name).empty() || windows_key(name) != nullptr || name.starts_with("Ctrl-") ||
+        name.starts_with("Alt-"))
       return true;
   }
   return false;
 }
 
-// The manual's key list: each tagged paragraph whose tag names keys, with the first sentence of
-// its text.
+// The manual's key lists: each tagged paragraph whose tag names keys, with the first sentence of
+// its text; those in the section on the Windows console are the console's own keys.
 std::vector<DocumentedKeys> manual_keys(const std::string& text) {
   std::vector<DocumentedKeys> found;
   const std::vector<std::string> lines = lines_of(text);
+  bool windows = false;
   for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    if (lines[at].starts_with(".SS") || lines[at].starts_with(".SH")) {
+      windows = lines[at] == ".SS The Windows console";
+    }
     if (lines[at] != ".TP") continue;
     std::vector<KeyName> names = names_in(roff_text(lines[at + 1]));
     if (!names_keys(names)) continue;
@@ -242,7 +305,7 @@ std::vector<DocumentedKeys> manual_keys(const std::string& text) {
       paragraph += roff_text(line) + " ";
     }
     const std::string sentence = paragraph.substr(0, paragraph.find(". "));
-    found.push_back({"man/tarvo-calc.1.in:" + std::to_string(at + 2), names, sentence});
+    found.push_back({"man/tarvo-calc.1.in:" + std::to_string(at + 2), names, sentence, windows});
   }
   return found;
 }
@@ -260,6 +323,7 @@ struct Meaning {
 const std::vector<Meaning> meanings = {
     {"on windows", "", {}, false},
     {"a count", "", {KeyAction::digit_argument}},
+    {"whole line", "", {KeyAction::kill_whole_line}},
     {"interrupt", "", {}},
     {"replace", "", {KeyAction::yank_pop}},
     {"spaces", "around", {KeyAction::delete_horizontal_space}},
@@ -369,7 +433,7 @@ TEST(Keymap, BindsEachKeyTheDocsNameToWhatTheySay) {
     ASSERT_NE(meaning, nullptr) << row.where
                                 << ": a description this test does not know: " << row.description;
     for (const auto& [name, place] : row.names) {
-      const std::vector<std::string> forms = bytes_of(name);
+      const std::vector<std::string> forms = forms_of(row, name);
       EXPECT_FALSE(forms.empty()) << row.where << ": a key this test does not know: " << name;
       if (!meaning->checked) continue;
       std::vector<KeyAction> allowed = meaning->actions;
@@ -405,7 +469,7 @@ TEST(Keymap, NamesEachBoundKeyInTheDocs) {
   std::set<std::string> named;
   for (const DocumentedKeys& row : documented_keys()) {
     for (const auto& [name, place] : row.names) {
-      for (const std::string& keys : bytes_of(name)) named.insert(keys);
+      for (const std::string& keys : forms_of(row, name)) named.insert(keys);
     }
   }
   std::string text;
@@ -426,6 +490,21 @@ TEST(Keymap, NamesEachBoundKeyInTheDocs) {
   for (const calc::KeyBinding& row : calc::keymap()) {
     EXPECT_TRUE(named.contains(std::string(row.keys)))
         << "no doc names the key " << testing::PrintToString(std::string(row.keys));
+  }
+}
+
+// Each of the Windows console's keys is in the docs' key tables: its own keys among the
+// console's, the others among every terminal's.
+TEST(Keymap, NamesEachKeyOfTheWindowsConsoleInTheDocs) {
+  const std::vector<DocumentedKeys> rows = documented_keys();
+  for (const WindowsKey& key : windows_keys()) {
+    bool found = false;
+    for (const DocumentedKeys& row : rows) {
+      if (row.at_a_windows_console != key.own) continue;
+      for (const auto& [name, place] : row.names) found = found || name == key.name;
+    }
+    EXPECT_TRUE(found) << key.name << " is not named among the keys "
+                       << (key.own ? "of a Windows console" : "of every terminal");
   }
 }
 

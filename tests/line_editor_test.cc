@@ -1490,6 +1490,49 @@ INSTANTIATE_TEST_SUITE_P(
                      {{alt_p, ":", 1}, {"\r", ":", 1}, {"6", ":6", 2}, {"\r", "6", 0}}}),
     key_by_key_name);
 
+// A Windows console's Escape, sent as the kitty keyboard protocol's: kill-whole-line, which
+// kills the whole line wherever the cursor stands, onto the kill ring, after what a run of
+// kills took; in a search it only ends the search, and in the text Alt-P seeks it empties that.
+const std::string_view windows_escape = "\x1b[27u";
+
+INSTANTIATE_TEST_SUITE_P(WindowsEscape, KeyByKey,
+                         testing::Values(KeyByKeyCase{"EmptiesTheLineAndCtrlYBringsItBack",
+                                                      {},
+                                                      "12 34",
+                                                      {{"\x02\x02", "12 34", 3},
+                                                       {windows_escape, "", 0},
+                                                       {windows_escape, "", 0},
+                                                       {"\x19", "12 34", 5}}},
+                                         KeyByKeyCase{"IsUndoneWithTheCursorWhereItStood",
+                                                      {},
+                                                      "12 34",
+                                                      {{"\x02", "12 34", 4},
+                                                       {windows_escape, "", 0},
+                                                       {"\x1f", "12 34", 4}}},
+                                         KeyByKeyCase{"AfterCtrlKJoinsItsRunAfterWhatCtrlKTook",
+                                                      {},
+                                                      "12 34",
+                                                      {{"\x02\x02", "12 34", 3},
+                                                       {"\x0b", "12 ", 3},
+                                                       {windows_escape, "", 0},
+                                                       {"\x19", "3412 ", 5}}},
+                                         KeyByKeyCase{"EndsASearchKeepingTheLineFound",
+                                                      {"12", "34"},
+                                                      "",
+                                                      {{ctrl_r, "(reverse-i-search)'':", 22},
+                                                       {"1", "(reverse-i-search)'1': 12", 23},
+                                                       {windows_escape, "12", 0},
+                                                       {"5", "512", 1}}},
+                                         KeyByKeyCase{"EmptiesTheTextSought",
+                                                      {"12", "34"},
+                                                      "9",
+                                                      {{alt_p, ":", 1},
+                                                       {"34", ":34", 3},
+                                                       {windows_escape, ":", 1},
+                                                       {"1", ":1", 2},
+                                                       {"\r", "12", 0}}}),
+                         key_by_key_name);
+
 // The editor's own rules, where it differs from readline on purpose (the README lists them).
 INSTANTIATE_TEST_SUITE_P(
     OwnRules, KeyByKey,

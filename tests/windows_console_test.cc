@@ -366,6 +366,48 @@ INSTANTIATE_TEST_SUITE_P(
                      0}),
     session_name);
 
+// The console's own keys, as wine's console host makes them from a terminal's: a lone ESC at
+// the end of what it reads at once is Escape, so the session waits for the screen after it;
+// ESC [ 1 9 ~ is F8, and Ctrl-Delete, Ctrl-Home and Ctrl-End come from xterm's sequences.
+// Ctrl-Backspace it cannot make: Ctrl-H comes as Ctrl with H, DEL as Backspace and ESC DEL as
+// Alt-Backspace, so windows_keys_test alone covers it.
+INSTANTIATE_TEST_SUITE_P(
+    TheConsolesOwnKeys, Typed,
+    testing::Values(
+        // Escape empties the line; F8 finds the answer that begins with the text before the
+        // cursor, and Enter enters it whole.
+        TypedSession{"EscapeEmptiesTheLineAndF8FindsAnAnswerByItsStart",
+                     {},
+                     {{menu, "3\r"},
+                      {first_prompt, "12 34"},
+                      {first_prompt + "12 34", "\x1b"},
+                      {first_prompt, "5\r"},
+                      {second_prompt, "12\r"},
+                      {menu, "3\r"},
+                      {first_prompt, "2\r"},
+                      {second_prompt, "1\x1b[19~"},
+                      {second_prompt + "12", "\r"},
+                      {menu, "0\r"}},
+                     menu + multiplication("3", "5", "12", "5 * 12 = 60") + menu +
+                         multiplication("3", "2", "12", "2 * 12 = 24") + menu + "0\n",
+                     0},
+        // Ctrl-Delete deletes the word after the cursor, Ctrl-End the rest of the line and
+        // Ctrl-Home all before the cursor; Insert then overwrites.
+        TypedSession{"CtrlDeleteCtrlEndCtrlHomeAndInsert",
+                     {},
+                     {{menu, "3\r"},
+                      {first_prompt, "12 34 56\x1b[H\x1b[3;5~"},
+                      {first_prompt + " 34 56", "\x1b[C\x1b[C\x1b[C\x1b[1;5F"},
+                      {first_prompt + " 34", "\r"},
+                      {second_prompt, "9 8 7\x1b[D\x1b[1;5H"},
+                      {second_prompt + "7",
+                       "\x1b[2~"
+                       "6\r"},
+                      {menu, "0\r"}},
+                     menu + multiplication("3", " 34", "6", "34 * 6 = 204") + menu + "0\n",
+                     0}),
+    session_name);
+
 INSTANTIATE_TEST_SUITE_P(
     EndOfInput, Typed,
     testing::Values(TypedSession{"CtrlDInACalculation",

@@ -47,6 +47,7 @@ constexpr std::uint16_t numpad_3 = 0x63;
 constexpr std::uint16_t f1 = 0x70;
 constexpr std::uint16_t f4 = 0x73;
 constexpr std::uint16_t f5 = 0x74;
+constexpr std::uint16_t f8 = 0x77;
 constexpr std::uint16_t f10 = 0x79;
 constexpr std::uint16_t f11 = 0x7A;
 constexpr std::uint16_t f12 = 0x7B;
@@ -137,10 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     KeysOfTheirOwn, ConsoleKeys,
-    testing::Values(KeyCase{"Escape", {down(escape, 0x1B), up(escape, 0x1B)}, "\x1b"},
-                    KeyCase{"EscapeAsWineSendsIt", {down(escape, 0)}, "\x1b"},
-                    KeyCase{"Backspace", {down(backspace, 0x08)}, "\x7f"},
-                    KeyCase{"CtrlBackspace", {down(backspace, 0x7F, left_ctrl)}, "\x7f"},
+    testing::Values(KeyCase{"Backspace", {down(backspace, 0x08)}, "\x7f"},
                     KeyCase{"AltBackspace", {down(backspace, 0x08, left_alt)}, "\x1b\x7f"},
                     KeyCase{"AltBackspaceAsWineSendsIt",
                             {down(backspace, 0x08, left_alt | left_ctrl)},
@@ -149,6 +147,38 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"CtrlEnter", {down(enter, u'\n', left_ctrl)}, "\r"},
                     KeyCase{"Tab", {down(tab, u'\t')}, "\t"},
                     KeyCase{"ShiftTab", {down(tab, u'\t', shift)}, "\x1b[Z"}),
+    case_name);
+
+// The keys a Windows console's own editing knows, as cmd and PowerShell do, sent as the bytes of
+// the readline function each is: Escape as kill-whole-line's ESC [ 2 7 u, Ctrl-Backspace as
+// Alt-Backspace, F8 as Page Up, Ctrl-Home as Ctrl-U, Ctrl-End as Ctrl-K; with other modifiers
+// they are an xterm's keys. Ctrl-Delete (under Sequences) and Insert send an xterm's bytes,
+// which are kill-word and overwrite-mode already.
+INSTANTIATE_TEST_SUITE_P(
+    TheConsolesOwnKeys, ConsoleKeys,
+    testing::Values(KeyCase{"Escape", {down(escape, 0x1B), up(escape, 0x1B)}, "\x1b[27u"},
+                    KeyCase{"EscapeAsWineSendsIt", {down(escape, 0)}, "\x1b[27u"},
+                    KeyCase{"ShiftOrCtrlEscape",
+                            {down(escape, 0x1B, shift), down(escape, 0x1B, right_ctrl)},
+                            "\x1b[27u\x1b[27u"},
+                    // Alt-Escape, which Windows keeps for itself, is an xterm's: ESC ESC, which a
+                    // pause ends, as Escape twice.
+                    KeyCase{"AltEscape", {down(escape, 0x1B, left_alt)}, "\x1b\x1b"},
+                    KeyCase{"CtrlBackspace",
+                            {down(backspace, 0x7F, left_ctrl), down(backspace, 0x7F, right_ctrl)},
+                            "\x1b\x7f\x1b\x7f"},
+                    KeyCase{
+                        "CtrlShiftBackspace", {down(backspace, 0x7F, left_ctrl | shift)}, "\x7f"},
+                    KeyCase{"F8", {down(f8), up(f8)}, "\x1b[5~"},
+                    KeyCase{"ShiftF8", {down(f8, 0, shift)}, "\x1b[19;2~"},
+                    KeyCase{"CtrlHome", {down(home, 0, left_ctrl | enhanced_key)}, "\x15"},
+                    KeyCase{"CtrlEnd", {down(end, 0, right_ctrl)}, "\x0b"},
+                    KeyCase{"CtrlShiftHome", {down(home, 0, left_ctrl | shift)}, "\x1b[1;6H"},
+                    KeyCase{"CtrlAltEnd", {down(end, 0, left_ctrl | left_alt)}, "\x1b[1;7F"},
+                    KeyCase{"Insert", {down(insert, 0, enhanced_key)}, "\x1b[2~"},
+                    KeyCase{"AfterAFirstHalfLeftWaiting",
+                            {down(0, grinning_high), down(escape, 0x1B)},
+                            std::string(replacement) + "\x1b[27u"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(

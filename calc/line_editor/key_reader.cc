@@ -115,6 +115,10 @@ constexpr KeyBinding bindings[] = {
     {"\x13", forward_search_history},
     {"\033p", non_incremental_reverse_search_history},  // Alt-P
     {"\033n", non_incremental_forward_search_history},  // Alt-N
+    // Escape at a Windows console, which windows_keys.cc sends as the kitty keyboard protocol's
+    // Escape. A terminal sends that only to a program that asks for the protocol, which this one
+    // never does, so at a terminal Escape stays readline's prefix for Alt.
+    {"\033[27u", kill_whole_line},
     // A count for the key after it: Alt with the digits, and with a minus.
     {"\0330", digit_argument},
     {"\0331", digit_argument},

@@ -70,6 +70,7 @@ enum class KeyAction {
   forward_search_history,   ///< Ctrl-S, where the terminal passes it on: Ctrl-R forward
   non_incremental_reverse_search_history,  ///< Alt-P: a text typed in full, then sought back
   non_incremental_forward_search_history,  ///< Alt-N: sought forward
+  kill_whole_line,  ///< Escape at a Windows console: the whole line, onto the kill ring
   // A count for the key after it.
   digit_argument,  ///< Alt-0 to Alt-9, Alt--: begins a count; the key's digit or minus is its
                    ///< `character`
@@ -83,8 +84,9 @@ struct KeyBinding {
 };
 
 /// The keymap: every key that edits, in each form that xterm and its kin, rxvt, st and the
-/// Linux console send it, as bash binds them in emacs mode (with Debian's /etc/inputrc).
-/// Characters insert themselves and are in no row.
+/// Linux console send it, as bash binds them in emacs mode (with Debian's /etc/inputrc), and
+/// the one sequence that only the Windows console's keys send, for its Escape. Characters
+/// insert themselves and are in no row.
 std::span<const KeyBinding> keymap();
 
 /// A key: its action, and for `self_insert` the character's bytes: one UTF-8 character, or one

@@ -28,6 +28,7 @@ bool is_kill(KeyAction action) {
     case KeyAction::backward_kill_word:
     case KeyAction::kill_word:
     case KeyAction::backward_kill_line:
+    case KeyAction::kill_whole_line:
       return true;
     default:
       return false;
@@ -388,6 +389,11 @@ void LineEditor::act(const Key& key) {
     case KeyAction::delete_horizontal_space:
       delete_horizontal_space();
       return;
+    case KeyAction::kill_whole_line:
+      // Readline moves the cursor to the start first, so the line goes after what a run of
+      // kills took; the mark and the cursor end at the start.
+      kill(0, text.size(), false);
+      return;
     case KeyAction::yank_pop:
       yank_pop();
       return;
@@ -480,6 +486,10 @@ void LineEditor::act_in_search(const Key& key) {
       keys_.end_escape();
       end_search(search_.entry(), search_.at());
       return;
+    case KeyAction::kill_whole_line:
+      // A Windows console's Escape ends it too, as a lone Escape does, and kills nothing.
+      end_search(search_.entry(), search_.at());
+      return;
     default:
       // Any other key takes the line found to edit, and acts on it: Enter enters it.
       end_search(search_.entry(), search_.at());
@@ -538,18 +548,23 @@ void LineEditor::erase(std::size_t from, std::size_t to) {
   if (from != to) change(from, to, {}, from);
 }
 
-// Deletes, keeping what went for Ctrl-Y: after another such delete, with what that one took,
-// before it or after as the text lay. One that finds nothing to delete leaves what Ctrl-Y puts
-// back as it was, and a run of them goes on through it.
 void LineEditor::kill(std::size_t from, std::size_t to) {
+  kill(from, to, from < cursor_);
+}
+
+// Deletes, keeping what went for Ctrl-Y: after another such delete, with what that one took,
+// before it when `backward`, else after it. One that finds nothing to delete leaves what Ctrl-Y
+// puts back as it was, and a run of them goes on through it.
+void LineEditor::kill(std::size_t from, std::size_t to, bool backward) {
   if (from == to) return;
-  keep_killed(from, to);
+  keep_killed(from, to, backward);
   erase(from, to);
   mark_ = cursor_;  // readline leaves the mark where a kill leaves the cursor
 }
 
-// Puts the text from `from` to `to` on the kill ring, for a kill.
-void LineEditor::keep_killed(std::size_t from, std::size_t to) {
+// Puts the text from `from` to `to` on the kill ring, for a kill: after another kill, before or
+// after what that one took.
+void LineEditor::keep_killed(std::size_t from, std::size_t to, bool backward) {
   const std::string piece = line().substr(from, to - from);
   if (!killing_ || kill_ring_.empty()) {
     kill_ring_.emplace_back();
@@ -557,7 +572,7 @@ void LineEditor::keep_killed(std::size_t from, std::size_t to) {
   }
   killing_ = true;
   std::string& killed = kill_ring_.back();
-  if (from < cursor_) {
+  if (backward) {
     killed.insert(0, piece);
   } else {
     killed += piece;
@@ -569,7 +584,7 @@ void LineEditor::keep_killed(std::size_t from, std::size_t to) {
 void LineEditor::rub_out(int count) {
   const std::size_t from = characters_from(line(), cursor_, -count);
   if (from == cursor_) return;
-  if (argument_.given) keep_killed(from, cursor_);
+  if (argument_.given) keep_killed(from, cursor_, true);
   erase(from, cursor_);
 }
 
@@ -577,7 +592,7 @@ void LineEditor::rub_out(int count) {
 void LineEditor::delete_characters(int count) {
   const std::size_t to = characters_from(line(), cursor_, count);
   if (to == cursor_) return;
-  if (argument_.given) keep_killed(cursor_, to);
+  if (argument_.given) keep_killed(cursor_, to, false);
   erase(cursor_, to);
 }
 
@@ -790,7 +805,7 @@ void LineEditor::rub_out_overwriting(int count) {
   }
   const std::size_t spaces = cursor_ < text.size() ? columns : 0;
   if (text.size() - (cursor_ - from) + spaces > max_line_bytes) return;
-  if (argument_.given) keep_killed(from, cursor_);
+  if (argument_.given) keep_killed(from, cursor_, true);
   change(from, cursor_, std::string(spaces, ' '), from);
 }
 
@@ -991,6 +1006,7 @@ void LineEditor::act_on_search_text(const Key& key) {
       search_text_.erase(spaced_word_start_before(search_text_, search_text_.size()));
       return;
     case KeyAction::unix_line_discard:
+    case KeyAction::kill_whole_line:
       search_text_.clear();
       return;
     case KeyAction::accept_line:

@@ -141,8 +141,10 @@ class LineEditor {
   void change(std::size_t from, std::size_t to, std::string_view inserted, std::size_t cursor);
   void insert(std::string_view text);
   void erase(std::size_t from, std::size_t to);
+  // A kill before the cursor goes before what the run of kills took, one after it after.
   void kill(std::size_t from, std::size_t to);
-  void keep_killed(std::size_t from, std::size_t to);
+  void kill(std::size_t from, std::size_t to, bool backward);
+  void keep_killed(std::size_t from, std::size_t to, bool backward);
   void delete_characters(int count);
   void rub_out(int count);
   void transpose(int count);

@@ -1,5 +1,6 @@
 // Windows console key records turned into the bytes an xterm sends: characters, surrogate pairs,
-// Alt, and xterm's forms of the arrows, editing and function keys with their modifiers.
+// Alt, and xterm's forms of the arrows, editing and function keys with their modifiers; and the
+// console's own editing keys, as cmd and PowerShell know them, as the bytes of their functions.
 #include "calc/line_editor/windows_keys.h"
 
 #include <cstddef>
@@ -30,7 +31,45 @@ constexpr std::uint16_t down = 0x28;
 constexpr std::uint16_t insert = 0x2D;
 constexpr std::uint16_t delete_key = 0x2E;
 constexpr std::uint16_t f1 = 0x70;
+constexpr std::uint16_t f8 = 0x77;
 }  // namespace virtual_key
+
+// The modifiers as xterm counts them in its parameter, less one: Shift 1, Alt 2, Ctrl 4.
+namespace held {
+constexpr unsigned none = 0;
+constexpr unsigned shift = 1;
+constexpr unsigned alt = 2;
+constexpr unsigned ctrl = 4;
+}  // namespace held
+
+// The console's own keys: keys that cmd, PowerShell's PSReadLine and clink edit with, for which
+// an xterm's bytes would be unbound or mean something else. Each is sent as the bytes that the
+// keymap binds to the readline function it is. A row is taken when the modifiers held are
+// `held`, with any of `free` besides.
+struct ConsoleOwnKey {
+  std::uint16_t virtual_key;
+  unsigned held;
+  unsigned free;
+  std::string_view bytes;
+};
+
+constexpr ConsoleOwnKey console_own_keys[] = {
+    // Escape without Alt empties the line, as in cmd and clink: kill-whole-line, bound to the
+    // kitty keyboard protocol's Escape, whole at once, where a lone ESC would wait for a pause
+    // and be readline's prefix for Alt. Alt-Escape, which Windows keeps for itself, is left to
+    // `byte_keys`: ESC ESC, as an xterm sends it.
+    {virtual_key::escape, held::none, held::shift | held::ctrl, "\x1b[27u"},
+    // Ctrl-Backspace deletes the word before the cursor: backward-kill-word, Alt-Backspace.
+    {virtual_key::backspace, held::ctrl, held::none, "\x1b\x7f"},
+    // F8 shows an older answer that begins with the text before the cursor, as in cmd and
+    // PSReadLine: history-search-backward, Page Up.
+    {virtual_key::f8, held::none, held::none, "\x1b[5~"},
+    // Ctrl-Home deletes back to the start of the line: unix-line-discard, Ctrl-U, which kills
+    // as backward-kill-line does and also empties the text that Alt-P seeks. Ctrl-End deletes
+    // to the end: kill-line, Ctrl-K.
+    {virtual_key::home, held::ctrl, held::none, "\x15"},
+    {virtual_key::end, held::ctrl, held::none, "\x0b"},
+};
 
 // A key an xterm sends one or two bytes for, whatever character the record carries (wine's
 // Escape carries none, its Alt-Backspace Ctrl as well); Alt puts ESC before them.
@@ -84,10 +123,18 @@ constexpr std::uint32_t any_ctrl = console_control::left_ctrl | console_control:
 constexpr std::uint32_t alt_graph = console_control::right_alt | console_control::left_ctrl;
 constexpr char32_t replacement_character = 0xFFFD;
 
-// xterm's modifier parameter: 1, plus 1 for Shift, 2 for Alt, 4 for Ctrl.
-int xterm_modifiers(std::uint32_t control_state) {
-  return 1 + ((control_state & console_control::shift) != 0 ? 1 : 0) +
-         ((control_state & any_alt) != 0 ? 2 : 0) + ((control_state & any_ctrl) != 0 ? 4 : 0);
+// The modifiers held, as `held` counts them.
+unsigned held_modifiers(std::uint32_t control_state) {
+  return ((control_state & console_control::shift) != 0 ? held::shift : held::none) |
+         ((control_state & any_alt) != 0 ? held::alt : held::none) |
+         ((control_state & any_ctrl) != 0 ? held::ctrl : held::none);
+}
+
+const ConsoleOwnKey* find_own_key(std::uint16_t virtual_key, unsigned modifiers) {
+  for (const ConsoleOwnKey& key : console_own_keys) {
+    if (key.virtual_key == virtual_key && (modifiers & ~key.free) == key.held) return &key;
+  }
+  return nullptr;
 }
 
 bool is_high_surrogate(char16_t unit) {
@@ -118,6 +165,11 @@ void ConsoleKeyTranslator::translate(const ConsoleKeyRecord& record, std::string
     key_under_alt_ = true;
   }
 
+  if (const ConsoleOwnKey* key = find_own_key(record.virtual_key, held_modifiers(state))) {
+    end_surrogate_pair(bytes);
+    bytes += key->bytes;
+    return;
+  }
   if (const ByteKey* key = find_key(byte_keys, record.virtual_key)) {
     end_surrogate_pair(bytes);
     if (alt) bytes += '\x1b';
@@ -126,7 +178,8 @@ void ConsoleKeyTranslator::translate(const ConsoleKeyRecord& record, std::string
   }
   if (const SequenceKey* key = find_key(sequence_keys, record.virtual_key)) {
     end_surrogate_pair(bytes);
-    const int modifiers = xterm_modifiers(state);
+    // xterm's modifier parameter: 1 and the modifiers held.
+    const unsigned modifiers = 1 + held_modifiers(state);
     if (modifiers == 1) {
       bytes += key->plain;
     } else {

@@ -1,4 +1,5 @@
-// Windows console key records turned into the bytes an xterm sends for the same keys.
+// Windows console key records turned into the bytes an xterm sends for the same keys, and the
+// console's own editing keys into the bytes of their readline functions.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 
 namespace calc {
 
-/// The fields of a Windows console's key record that decide what an xterm would send for it.
+/// The fields of a Windows console's key record that decide the bytes sent for it.
 struct ConsoleKeyRecord {
   bool key_down = false;
   std::uint16_t virtual_key = 0;    ///< Windows' virtual-key code; 0 for none
@@ -26,11 +27,14 @@ inline constexpr std::uint32_t enhanced_key = 0x0100;
 }  // namespace console_control
 
 /// Turns a Windows console's key records into the bytes an xterm sends for the same keys, so
-/// that the line editor reads a console as it reads a terminal. It holds what spans records:
-/// the first half of a surrogate pair, and whether a key went down while Alt was held.
+/// that the line editor reads a console as it reads a terminal. The console's own editing keys,
+/// as cmd and PowerShell know them (Escape, Ctrl-Backspace, F8, Ctrl-Home, Ctrl-End), are sent
+/// instead as the bytes that the keymap binds to the readline function each of them is. It holds
+/// what spans records: the first half of a surrogate pair, and whether a key went down while Alt
+/// was held.
 class ConsoleKeyTranslator {
  public:
-  /// Appends to `bytes` what an xterm sends for `record`: nothing for most key-up records.
+  /// Appends to `bytes` what is sent for `record`: nothing for most key-up records.
   void translate(const ConsoleKeyRecord& record, std::string& bytes);
 
  private:
