@@ -762,6 +762,12 @@ TEST(Count, NegativeQuotesThatManyKeysAndDrawsTheLineAfterTheLast) {
   terminal.type("\x1b[D");  // Left's Escape is quoted, and its `[`; its `D` is typed
   EXPECT_EQ(terminal.editor().line(), "1\x02\x1b[D");
   EXPECT_EQ(terminal.screen().row(0), "1^B^[[D");
+
+  // A byte that cuts a UTF-8 character short comes with it, as a key of its own: the run of
+  // quotes ends at the character, and the byte acts, a NUL setting the mark.
+  EditorOnScreen cut;
+  cut.type("\x1b-3\x16\xdc" + std::string(2, '\0'));
+  EXPECT_EQ(cut.editor().line(), "\xdc");
 }
 
 TEST(LineEditor, TypingAtTheEndWritesWhatATerminalWouldEcho) {

@@ -144,8 +144,13 @@ class KeyReader {
   bool begun() const { return state_ != State::ground; }
 
   /// The next key's first byte, or the UTF-8 character it begins, is a character as typed, as
-  /// after quoted-insert: quoted-insert with a negative count quotes that many keys.
-  void read_verbatim() { state_ = State::verbatim; }
+  /// after quoted-insert: quoted-insert with a negative count quotes that many keys. Only
+  /// between keys, with none read and waiting: returns whether it was so.
+  bool read_verbatim() {
+    if (state_ != State::ground || !ready_.empty()) return false;
+    state_ = State::verbatim;
+    return true;
+  }
 
   /// Whether a bracketed paste has begun and not yet ended.
   bool in_paste() const { return in_paste_; }

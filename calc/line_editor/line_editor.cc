@@ -749,11 +749,12 @@ void LineEditor::quote(std::string_view character) {
   quoting_run_ = false;
   if (times < 0) {
     times = 1;
-    if (argument_.value > 1) {
+    // A byte that cut a UTF-8 character short was read with it, as a key of its own: the run
+    // ends there.
+    if (argument_.value > 1 && keys_.read_verbatim()) {
       --argument_.value;
       quoting_run_ = true;
       action_ = KeyAction::quoted_insert;
-      keys_.read_verbatim();
     }
   }
   if (character == std::string_view("\0", 1)) return;
