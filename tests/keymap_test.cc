@@ -76,27 +76,9 @@ std::vector<std::string> bytes_of(const std::string& name) {
       {"Alt-.", {"\x1b."}},
       {"Alt-_", {"\x1b_"}},
       {"Alt-Ctrl-Y", {"\x1b\x19"}},
+      // ESC written \033, since a digit after \x1b would be read as a hex digit of it.
       {"Alt-0 to Alt-9",
-       {"\x1b"
-        "0",
-        "\x1b"
-        "1",
-        "\x1b"
-        "2",
-        "\x1b"
-        "3",
-        "\x1b"
-        "4",
-        "\x1b"
-        "5",
-        "\x1b"
-        "6",
-        "\x1b"
-        "7",
-        "\x1b"
-        "8",
-        "\x1b"
-        "9"}},
+       {"\0330", "\0331", "\0332", "\0333", "\0334", "\0335", "\0336", "\0337", "\0338", "\0339"}},
       {"Alt--", {"\x1b-"}},
   };
   if (const auto key = keys.find(name); key != keys.end()) return key->second;
