@@ -126,6 +126,14 @@ class TypedProgram {
       failure_ = "no pseudo-terminal";
       return;
     }
+    // Flow control off, as `stty -ixon` leaves a terminal, so that Ctrl-S reaches the program.
+    // Before the program starts: set after, it could put back the line mode that the program
+    // had just left (under qemu, where this test runs slowly, bash then never seemed to start).
+    termios mode{};
+    if (tcgetattr(terminal_, &mode) == 0) {
+      mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      tcsetattr(terminal_, TCSANOW, &mode);
+    }
     program_ = fork();
     if (program_ == 0) {
       close(terminal_);
@@ -136,12 +144,6 @@ class TypedProgram {
       exec();
     }
     fcntl(terminal_, F_SETFL, fcntl(terminal_, F_GETFL) | O_NONBLOCK);
-    // Flow control off, as `stty -ixon` leaves a terminal, so that Ctrl-S reaches the program.
-    termios mode{};
-    if (tcgetattr(terminal_, &mode) == 0) {
-      mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
-      tcsetattr(terminal_, TCSANOW, &mode);
-    }
   }
   ~TypedProgram() {
     if (program_ > 0) {
