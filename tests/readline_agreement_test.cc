@@ -1326,6 +1326,8 @@ INSTANTIATE_TEST_SUITE_P(
                  answers_by_start,
                  {"9", "Up", "Home", "Right", "Page Up", "Down"}},
                 "Down"},
+        // After Escape pressed alone, a key with no binding with Alt acts as itself.
+        OwnRule{{"EscapeThenAKeyWithoutAnAltBinding", {}, {"12", "Escape", "pause", "e"}}, "e"},
         OwnRule{{"SeekingNothingThenSearching",
                  answers_by_start,
                  {"5", "Alt-P", "Enter to seek", "6", "Ctrl-R", "Ctrl-G"}},
@@ -1335,8 +1337,9 @@ INSTANTIATE_TEST_SUITE_P(
 // own rules (the rows of BesideReadlineOwnRules above):
 // - undo: the cursor after an undo, what one undo takes out, long typing runs;
 // - the history and Ctrl-R: Backspace in a search, emptied or after a failed search, and an
-//   edited answer left for another (Escape, also kept out, is readline's numeric argument
-//   before most keys);
+//   edited answer left for another;
+// - Escape pressed alone: a key after it with no binding with Alt acts as itself, where
+//   readline drops it (the manual says so with Alt);
 // - and, in type_and_compare, the rest of a sequence after a kill that deletes nothing right
 //   after a kill: such a kill inside a run of kills.
 // Keys that read the key after them as typed: quoted-insert and the character searches.
