@@ -496,11 +496,7 @@ bool KeyReader::add_bound(std::string_view keys) {
   const bool with_alt = keys.size() > 1 && keys[0] == escape && keys[1] != '[' && keys[1] != 'O';
   // A count's key tells its digit or minus.
   if (action) add(*action, action == digit_argument ? std::string(1, keys.back()) : "", with_alt);
-  // These read the key typed after them as it is.
-  if (action == quoted_insert || action == character_search ||
-      action == character_search_backward) {
-    state_ = State::verbatim;
-  }
+  if (action && reads_next_key(*action)) state_ = State::verbatim;
   return action.has_value();
 }
 

@@ -63,12 +63,6 @@ std::size_t words_from(std::string_view text, std::size_t at, int count) {
   return at;
 }
 
-// The keys that read the key typed after them, and act on it with their count.
-bool reads_next_key(KeyAction action) {
-  return action == KeyAction::quoted_insert || action == KeyAction::character_search ||
-         action == KeyAction::character_search_backward;
-}
-
 // A place for the cursor at `at` or just after it, never within a character: bytes typed one
 // at a time, each no character, may join into one with bytes beside them.
 std::size_t on_character(std::string_view text, std::size_t at) {
