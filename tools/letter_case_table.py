@@ -17,25 +17,11 @@ committed header is what this script makes.
 """
 
 import ctypes
-import ctypes.util
-import locale
 import sys
 
+from c_library import glibc
+
 LAST_CODE_POINT = 0x10FFFF
-
-
-def glibc():
-    """The C library, with towupper, towlower and its version; exits if it is not glibc."""
-    library = ctypes.CDLL(ctypes.util.find_library("c"))
-    try:
-        version = library.gnu_get_libc_version
-    except AttributeError:
-        sys.exit("the C library is not glibc, whose letter cases the table holds")
-    version.restype = ctypes.c_char_p
-    for mapping in (library.towupper, library.towlower):
-        mapping.argtypes = [ctypes.c_uint]
-        mapping.restype = ctypes.c_uint
-    return library, version().decode("ascii")
 
 
 def runs_of(mapping):
@@ -102,11 +88,7 @@ inline constexpr std::array<Run, {len(lower)}> to_small{{{{
 def main():
     if len(sys.argv) > 1:
         sys.exit(f"usage: {sys.argv[0]} > calc/line_editor/letter_case_table.h")
-    library, version = glibc()
-    try:
-        locale.setlocale(locale.LC_ALL, "C.UTF-8")
-    except locale.Error:
-        sys.exit("the C.UTF-8 locale cannot be set here")
+    library, version = glibc("letter cases", ["towupper", "towlower"], ctypes.c_uint)
     sys.stdout.write(
         header(runs_of(library.towupper), runs_of(library.towlower), version)
     )

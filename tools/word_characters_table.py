@@ -16,24 +16,11 @@ checks that the committed header is what this script makes.
 """
 
 import ctypes
-import ctypes.util
-import locale
 import sys
 
+from c_library import glibc
+
 LAST_CODE_POINT = 0x10FFFF
-
-
-def glibc():
-    """The C library, with iswalnum and the version of glibc it is; exits if it is not glibc."""
-    library = ctypes.CDLL(ctypes.util.find_library("c"))
-    try:
-        version = library.gnu_get_libc_version
-    except AttributeError:
-        sys.exit("the C library is not glibc, whose character classes the table holds")
-    version.restype = ctypes.c_char_p
-    library.iswalnum.argtypes = [ctypes.c_uint]
-    library.iswalnum.restype = ctypes.c_int
-    return library, version().decode("ascii")
 
 
 def letter_and_digit_runs(library):
@@ -81,11 +68,7 @@ inline constexpr std::array<Range, {len(runs)}> ranges{{{{
 def main():
     if len(sys.argv) > 1:
         sys.exit(f"usage: {sys.argv[0]} > calc/line_editor/word_characters_table.h")
-    library, version = glibc()
-    try:
-        locale.setlocale(locale.LC_ALL, "C.UTF-8")
-    except locale.Error:
-        sys.exit("the C.UTF-8 locale cannot be set here")
+    library, version = glibc("character classes", ["iswalnum"], ctypes.c_int)
     sys.stdout.write(header(letter_and_digit_runs(library), version))
 
 
