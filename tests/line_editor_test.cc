@@ -364,6 +364,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "2\x17"
                              "4\x1by",
                              "4", 1},  // no yank before
+                    // No yank before, though the text before the cursor is the newest piece.
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "2\x1by",
+                             "2", 1},
                     EditCase{"1\x17"
                              "2\x17\x19\x1b[D\x1by",
                              "2", 0},  // a key between
@@ -1763,7 +1768,21 @@ INSTANTIATE_TEST_SUITE_P(Mark, Keys,
                                          EditCase{"a\xc3\xa9\x02\x1b \x01\x1b[3~\x18\x18",
                                                   "\xc3\xa9", 2},
                                          // Ctrl-T takes out one character, then puts it back.
-                                         EditCase{"12\x1b \x14\x01\x18\x18", "21", 1}));
+                                         EditCase{"12\x1b \x14\x01\x18\x18", "21", 1},
+                                         // Deletes bring the mark back within the line, so a
+                                         // character typed after them does not leave it beyond.
+                                         EditCase{"123\0\x7f\x7f"
+                                                  "9\x18\x18"
+                                                  "5"sv,
+                                                  "159", 2},
+                                         // Ctrl-W and Ctrl-U leave the mark where they leave the
+                                         // cursor.
+                                         EditCase{"12 34\x17\x01\x18\x18"
+                                                  "5",
+                                                  "12 5", 4},
+                                         EditCase{"12 34\0\x02\x02\x15\x05\x18\x18"
+                                                  "5"sv,
+                                                  "534", 1}));
 
 // Ctrl-] and Alt-Ctrl-]: onto the character typed next, after the cursor or before it.
 INSTANTIATE_TEST_SUITE_P(
