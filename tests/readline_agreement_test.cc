@@ -81,6 +81,7 @@ std::optional<ProcessState> process_state(pid_t) {
 // takes as bash there does, without the bell and the bracketed paste's mode switches.
 constexpr std::string_view inputrc = R"(set bell-style none
 set enable-bracketed-paste off
+set enable-active-region on
 set input-meta on
 set output-meta on
 "\e[1~": beginning-of-line
@@ -285,8 +286,9 @@ enum class Family {
   mark,
   overwrite,
   quote,
-  quoted,  // keys typed here only after Ctrl-V: Tab completes in bash, and Ctrl-M is Enter
-  count,   // Alt and a digit or a minus: a count for the key after it
+  quoted,   // keys typed here only after Ctrl-V: Tab completes in bash, and Ctrl-M is Enter
+  count,    // Alt and a digit or a minus: a count for the key after it
+  unbound,  // a key bound to nothing
   enter,
   pause,  // no key: a pause longer than the calculator's and readline's waits for a key's rest
 };
@@ -405,6 +407,12 @@ constexpr std::array keys = {
     Key{"Tab", "\t", Family::quoted},
     Key{"Ctrl-M", "\r", Family::quoted},
     Key{"Alt-Ctrl-G", "\x1b\x07", Family::history},
+    Key{"Ctrl-X Ctrl-G", "\x18\x07", Family::history},
+    Key{"Alt-Ctrl-L", "\x1b\x0c", Family::clear},
+    Key{"Alt-J",
+        "\x1b"
+        "j",
+        Family::unbound},
     Key{"Alt-0",
         "\x1b"
         "0",
@@ -785,6 +793,15 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"AMoveEndsARun", {}, {"12 34", "Ctrl-W", "Left", "Ctrl-W", "Ctrl-Y", "Ctrl-Y"}},
         Picked{"AYankEndsARun", {}, {"12 34", "Ctrl-W", "Ctrl-Y", "Ctrl-W", "Ctrl-Y"}},
         Picked{"NothingKilledYet", {}, {"1", "Ctrl-Y", "Home", "Ctrl-Y"}},
+        // Ctrl-G and a key bound to nothing leave a run of kills going, as readline's abort
+        // does, but a yank no longer just before.
+        Picked{"AKeyBoundToNothingInARun", {}, {"1 2", "Ctrl-W", "Alt-J", "Ctrl-W", "Ctrl-Y"}},
+        Picked{"ControlGInARun", {}, {"1 2", "Ctrl-W", "Ctrl-G", "Ctrl-W", "Ctrl-Y"}},
+        Picked{"AltYAfterAKeyBoundToNothing",
+               {},
+               {"1", "Ctrl-W", "2", "Ctrl-W", "Ctrl-Y", "Alt-J", "Alt-Y"}},
+        Picked{
+            "AltYAfterControlG", {}, {"1", "Ctrl-W", "2", "Ctrl-W", "Ctrl-Y", "Ctrl-G", "Alt-Y"}},
         // A kill that deletes nothing leaves what Ctrl-Y puts back as it was.
         Picked{
             "ControlWDeletingNothing", {}, {"12 34", "Ctrl-W", "Home", "Ctrl-W", "End", "Ctrl-Y"}},
@@ -901,6 +918,11 @@ INSTANTIATE_TEST_SUITE_P(
                {"12 34 5", "Escape", "b", "Escape", "b", "Escape", "f", "Escape", "Backspace",
                 "Escape", "d", "Ctrl-Y"}},
         Picked{"ClearsTheScreen", {}, {"12 34", "Left", "Ctrl-L", "5", "Ctrl-L"}},
+        Picked{"ClearsTheDisplay",
+               {},
+               {"12 34", "Left", "Alt-Ctrl-L", "5", "Alt-2", "Alt-Ctrl-L", "6"}},
+        // A mark that combines with the character before it, typed first on a line.
+        Picked{"ACombiningMarkFirst", {}, {combining_acute, "1", "Home", "2"}},
         // Undo only where readline puts the cursor where the calculator does and takes out
         // the same: after typing at the end, after deletes back from the end, and a character
         // typed after a move.
@@ -1158,6 +1180,11 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"SeekingNothingFirst",
                answers_by_start,
                {"5", "Alt-P", "Enter to seek", "6", "Left", "7"}},
+        // The cursor stands where the text sought was found.
+        Picked{"SeeksTheCursorToTheTextFound",
+               answers_by_start,
+               {"Alt-P", "1", "Enter to seek", "9", "Alt-P", "Enter to seek", "8", "Alt-<", "Alt-N",
+                "3", "Enter to seek", "7"}},
         Picked{"SeekingThenUndo",
                answers_by_start,
                {"5", "Alt-P", "2", "Enter to seek", "Ctrl-_", "Ctrl-_"}}));
@@ -1254,7 +1281,13 @@ INSTANTIATE_TEST_SUITE_P(
                {"Alt-0", "Alt-Ctrl-Y", " ", "Alt--", "Alt-Ctrl-Y", " ", "Alt-2", "Alt-.", " ",
                 "Alt-.", "Alt-.", "Alt--", "Alt-.", " ", "Alt-1", "Alt-.", "Alt-."}},
         Picked{"InASearch", answers, {"Ctrl-R", "4", "Alt-2", "Left", "9"}},
-        Picked{"SearchTurnedRound", answers, {"Up", "Up", "Up", "Alt--", "Ctrl-R", "4"}}));
+        Picked{"SearchTurnedRound", answers, {"Up", "Up", "Up", "Alt--", "Ctrl-R", "4"}},
+        // A character typed with a count is a change of its own.
+        Picked{"UndoOfCharactersTypedWithACount", {}, {"8", "Alt-3", "a", "Ctrl-_"}},
+        // Ctrl-X Ctrl-G and a key bound to nothing cancel a count, as Ctrl-G does.
+        Picked{"CancelledByAKeyBoundToNothing",
+               {},
+               {"12", "Alt-2", "Alt-J", "3", "Alt-2", "Ctrl-X Ctrl-G", "4"}}));
 
 // The calculator's own rules, where it differs from readline on purpose: each row is typed as
 // above and must differ, first after the key given, so that the rules kept out of the rows
@@ -1357,7 +1390,8 @@ TEST_P(BesideReadlineRandom, ActAsInReadline) {
   for (const Key& key : keys) {
     if (key.family != Family::undo && key.family != Family::history &&
         key.family != Family::escape && key.family != Family::enter &&
-        key.family != Family::pause && key.family != Family::quoted) {
+        key.family != Family::pause && key.family != Family::quoted &&
+        key.family != Family::unbound && key.name != "Alt-Ctrl-L") {
       alphabet.push_back(key);
     }
   }
