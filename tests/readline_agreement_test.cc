@@ -711,7 +711,7 @@ TEST_P(BesideReadlinePicked, ActAsInReadline) {
 
 const std::vector<std::string_view> answers = {"345", "Enter", "12", "Enter", "4", "Enter"};
 
-// Each of the seven rules where the calculator differs from readline on purpose is kept out
+// Each of the rules where the calculator differs from readline on purpose is kept out
 // (they have rows of their own, BesideReadlineOwnRules below): undo only after changes where both
 // put the cursor in the same place and take out the same text, no Backspace in a search, no edited
 // answer left for another, and no kill that deletes nothing inside a run of kills.
@@ -1361,6 +1361,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "Down"},
         // After Escape pressed alone, a key with no binding with Alt acts as itself.
         OwnRule{{"EscapeThenAKeyWithoutAnAltBinding", {}, {"12", "Escape", "pause", "e"}}, "e"},
+        // A run of typing goes on through a character of several bytes.
+        OwnRule{{"ARunWithACharacterOfSeveralBytes", {}, {"9", e_acute, "Ctrl-_"}}, "Ctrl-_"},
+        // Page Down on the newest answer goes on to the line being typed, as Down does.
+        OwnRule{{"PageDownOnTheNewestAnswer", answers, {"Up", "Home", "Page Down"}}, "Page Down"},
+        // A character of several bytes typed with a negative count puts nothing in.
+        OwnRule{{"ACharacterOfSeveralBytesWithANegativeCount",
+                 {},
+                 {"12", "Alt--", e_acute, "Left", "x"}},
+                "Left"},
+        // Ctrl-X Ctrl-X puts the cursor at the end of a character the mark is within.
+        OwnRule{{"TheMarkWithinACharacter",
+                 {},
+                 {face, "Ctrl-Space", "Ctrl-A", " ", "Ctrl-X Ctrl-X", "2"}},
+                "2"},
         OwnRule{{"SeekingNothingThenSearching",
                  answers_by_start,
                  {"5", "Alt-P", "Enter to seek", "6", "Ctrl-R", "Ctrl-G"}},
