@@ -127,7 +127,7 @@ void LineEditor::start_line(int width, Question question, std::string_view promp
   cursor_ = 0;
   state_ = LineState::editing;
   action_ = previous_action_ = KeyAction::accept_line;
-  killing_ = false;
+  kill_ring_.end_run();
   mark_ = 0;
   argument_ = Argument{};
   quoting_run_ = false;
@@ -171,9 +171,9 @@ LineState LineEditor::act_on_keys() {
     // Readline's abort, which a key bound to nothing runs too, leaves a run of kills going.
     const bool aborts = action_ == KeyAction::abort || action_ == KeyAction::unbound;
     if (!is_kill(action_) && !aborts && !(argument_.given && deletes_characters(action_))) {
-      killing_ = false;
+      kill_ring_.end_run();
     }
-    after_yank_ = std::exchange(yanked_, false);
+    kill_ring_.next_key();
     if (reading_search_text_) {
       act_on_search_text(*key);
     } else if (searching_) {
@@ -225,7 +225,7 @@ bool LineEditor::take_argument_character(Key& key) {
       // which ends a run of kills.
       argument_ = Argument{};
       row_.show_another_text();
-      killing_ = false;
+      kill_ring_.end_run();
     }
     return true;
   }
@@ -571,19 +571,7 @@ void LineEditor::kill(std::size_t from, std::size_t to, bool backward) {
 // Puts the text from `from` to `to` on the kill ring, for a kill: after another kill, before or
 // after what that one took.
 void LineEditor::keep_killed(std::size_t from, std::size_t to, bool backward) {
-  const std::string piece = line().substr(from, to - from);
-  if (!killing_ || kill_ring_.empty()) {
-    kill_ring_.emplace_back();
-    if (kill_ring_.size() > max_kill_ring_pieces) kill_ring_.pop_front();
-  }
-  killing_ = true;
-  std::string& killed = kill_ring_.back();
-  if (backward) {
-    killed.insert(0, piece);
-  } else {
-    killed += piece;
-  }
-  yank_piece_ = kill_ring_.size() - 1;
+  kill_ring_.keep(std::string_view(line()).substr(from, to - from), backward);
 }
 
 // Backspace `count` times; with a count typed, a kill, as in readline, which leaves the mark.
@@ -606,29 +594,28 @@ void LineEditor::delete_characters(int count) {
 // as readline's yank puts back the piece its kill ring was last turned to.
 void LineEditor::yank() {
   if (kill_ring_.empty()) return;
-  const std::string& piece = kill_ring_[yank_piece_];
+  const std::string& piece = kill_ring_.yank_piece();
   if (line().size() + piece.size() > max_line_bytes) return;
   mark_ = cursor_;  // readline marks where the text put back begins
   insert(piece);
-  yanked_ = true;
+  kill_ring_.yanked();
 }
 
 // Right after a yank, replaces the piece put back with the one before it in the kill ring, from
 // the oldest round to the newest. The text before the cursor must still be that piece, as
 // readline checks.
 void LineEditor::yank_pop() {
-  if (!after_yank_) return;
+  if (!kill_ring_.after_yank()) return;
   const std::string& text = line();
-  const std::string& piece = kill_ring_[yank_piece_];
+  const std::string& piece = kill_ring_.yank_piece();
   if (cursor_ < piece.size() || text.compare(cursor_ - piece.size(), piece.size(), piece) != 0) {
     return;
   }
-  const std::size_t before = yank_piece_ == 0 ? kill_ring_.size() - 1 : yank_piece_ - 1;
-  if (text.size() - piece.size() + kill_ring_[before].size() > max_line_bytes) return;
+  if (text.size() - piece.size() + kill_ring_.piece_before().size() > max_line_bytes) return;
   // Two changes, as in readline: one undo takes out the piece put back, the next puts back the
   // one it replaced.
   erase(cursor_ - piece.size(), cursor_);
-  yank_piece_ = before;
+  kill_ring_.turn_back();
   yank();
 }
 

@@ -13,6 +13,7 @@
 #include "calc/io/streams.h"
 #include "calc/line_editor/history_search.h"
 #include "calc/line_editor/key_reader.h"
+#include "calc/line_editor/kill_ring.h"
 #include "calc/line_editor/screen_row.h"
 
 namespace calc {
@@ -40,9 +41,6 @@ class LineEditor {
   static constexpr std::size_t max_history_lines = 100;
   /// The most bytes of changes a line keeps for undo; the oldest go first.
   static constexpr std::size_t max_undo_bytes = 65536;
-  /// The most pieces the kill ring keeps; the oldest goes first. Ten, as in readline, which
-  /// keeps ten unless a program sets another number.
-  static constexpr std::size_t max_kill_ring_pieces = 10;
   /// The largest count a numeric argument may reach: readline gives up one beyond a million.
   static constexpr int max_count = 1000000;
   /// How long the key after an Escape is waited for before the Escape counts as pressed alone.
@@ -184,13 +182,7 @@ class LineEditor {
   KeyAction previous_action_ = KeyAction::accept_line;  // the one before it
   Argument argument_;
   bool quoting_run_ = false;  // a negative count's quotes are not all typed: nothing is drawn
-  // The kill ring: what the kills took, a piece for each run of them, oldest first, and the
-  // piece Ctrl-Y puts back, the newest until Alt-Y walks back from it.
-  std::deque<std::string> kill_ring_;
-  std::size_t yank_piece_ = 0;
-  bool killing_ = false;     // a run of deletes has taken text, which the next one adds to
-  bool yanked_ = false;      // the last key put a piece back, which Alt-Y may replace
-  bool after_yank_ = false;  // the key acted on came right after such a key
+  KillRing kill_ring_;
   // Readline's mark: a place in the line that Ctrl-X Ctrl-X swaps with the cursor. Each line
   // and each line recalled starts with it at 0, and a kill leaves it where the cursor stands.
   std::size_t mark_ = 0;
