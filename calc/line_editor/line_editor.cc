@@ -129,7 +129,7 @@ void LineEditor::start_line(int width, Question question, std::string_view promp
   action_ = previous_action_ = KeyAction::accept_line;
   kill_ring_.end_run();
   mark_ = 0;
-  argument_ = Argument{};
+  argument_.spend();
   quoting_run_ = false;
   overwriting_ = false;
   searching_ = false;
@@ -170,7 +170,7 @@ LineState LineEditor::act_on_keys() {
     action_ = key->action;
     // Readline's abort, which a key bound to nothing runs too, leaves a run of kills going.
     const bool aborts = action_ == KeyAction::abort || action_ == KeyAction::unbound;
-    if (!is_kill(action_) && !aborts && !(argument_.given && deletes_characters(action_))) {
+    if (!is_kill(action_) && !aborts && !(argument_.given() && deletes_characters(action_))) {
       kill_ring_.end_run();
     }
     kill_ring_.next_key();
@@ -183,73 +183,19 @@ LineState LineEditor::act_on_keys() {
     }
     previous_action_ = action_;
     // The count is spent, unless the key acts on the key after it.
-    if (argument_.typed && !reads_next_key(action_)) argument_ = Argument{};
+    if (argument_.typed() && !reads_next_key(action_)) argument_.spend();
   }
   return state_;
 }
 
 // Takes a key while a count is typed, or the key that begins one; returns whether the key was
-// part of the count. A key that ends the count may come back changed: Alt-- after digits is a
-// minus typed with the count, as readline reads it.
+// part of the count.
 bool LineEditor::take_argument(Key& key) {
-  if (!argument_.reading) {
-    if (key.action != KeyAction::digit_argument) return false;
-    argument_.reading = true;
-    argument_.typed = true;
-    row_.show_another_text();
-    return take_argument_character(key);
-  }
-  // The Escape of an Alt key to come, such as Alt-3 typed as Escape then 3: readline shows the
-  // line without the count then, and keeps the count for that key.
-  if (key.action == KeyAction::prefix_meta) {
-    end_argument(key);
-    return true;
-  }
-  if (key.action == KeyAction::self_insert && key.character.size() == 1) {
-    return take_argument_character(key);
-  }
-  return end_argument(key);
-}
-
-// A digit or a minus of a count, typed or with Alt: a digit goes on with the count, and a minus
-// before any digit makes it negative. Any other character, or a minus after digits, ends the
-// count and is typed with it.
-bool LineEditor::take_argument_character(Key& key) {
-  const char character = key.character[0];
-  if (character >= '0' && character <= '9') {
-    const int digit = character - '0';
-    argument_.value = argument_.given ? argument_.value * 10 + digit : digit;
-    argument_.given = true;
-    if (argument_.value > max_count) {
-      // Given up, as readline gives up a count beyond a million: a command that did nothing,
-      // which ends a run of kills.
-      argument_ = Argument{};
-      row_.show_another_text();
-      kill_ring_.end_run();
-    }
-    return true;
-  }
-  if (character == '-' && !argument_.given) {
-    argument_.value = 1;
-    argument_.sign = -1;
-    argument_.minus_alone = true;
-    return true;
-  }
-  key = Key{KeyAction::self_insert, std::string(1, character), false};
-  return end_argument(key);
-}
-
-// A key that is no digit ends the count's typing, and acts with the count, unless it is Alt and
-// a digit again, which goes on with it.
-bool LineEditor::end_argument(Key& key) {
-  // A minus alone counts as -1, and readline then takes it as typed: Alt-- Alt-5 is -15.
-  if (argument_.minus_alone && argument_.value == 1 && !argument_.given) argument_.given = true;
-  argument_.reading = false;
-  row_.show_another_text();
-  if (key.action != KeyAction::digit_argument) return false;
-  argument_.reading = true;
-  argument_.minus_alone = false;
-  return take_argument_character(key);
+  const ArgumentStep step = argument_.take(key);
+  if (step != ArgumentStep::none && step != ArgumentStep::typed) row_.show_another_text();
+  // A count given up is a command that did nothing, which ends a run of kills.
+  if (step == ArgumentStep::given_up) kill_ring_.end_run();
+  return step != ArgumentStep::none && step != ArgumentStep::ended;
 }
 
 void LineEditor::act(const Key& key) {
@@ -306,7 +252,7 @@ void LineEditor::act(const Key& key) {
     case KeyAction::delete_char_or_eof:
       // After a count Ctrl-D only deletes: readline takes it as the end of the input only as a
       // key of its own.
-      if (text.empty() && !argument_.typed) {
+      if (text.empty() && !argument_.typed()) {
         state_ = LineState::input_ended;
         return;
       }
@@ -370,7 +316,7 @@ void LineEditor::act(const Key& key) {
       return;
     case KeyAction::clear_screen:
       // With a count, readline draws the line again and leaves the screen.
-      if (argument_.given) {
+      if (argument_.given()) {
         row_.redraw(row_.width());
       } else {
         clear_screen(false);
@@ -400,7 +346,7 @@ void LineEditor::act(const Key& key) {
       return;
     case KeyAction::set_mark:
       // With a count, the mark goes to that place in the line, where there is one.
-      if (!argument_.given) {
+      if (!argument_.given()) {
         mark_ = cursor_;
       } else if (count() >= 0 && static_cast<std::size_t>(count()) <= text.size()) {
         mark_ = static_cast<std::size_t>(count());
@@ -419,7 +365,7 @@ void LineEditor::act(const Key& key) {
       return;
     case KeyAction::overwrite_mode:
       // With a count, a positive one overwrites and any other inserts.
-      overwriting_ = argument_.given ? count() > 0 : !overwriting_;
+      overwriting_ = argument_.given() ? count() > 0 : !overwriting_;
       return;
     case KeyAction::abort:
     case KeyAction::unbound:
@@ -524,7 +470,7 @@ void LineEditor::change(std::size_t from, std::size_t to, std::string_view inser
   Edits& edits = edits_[shown_];
   // Characters typed one after another are undone together, as a word typed; a count typed
   // before a character is a key between them.
-  const bool typing_on = action_ == KeyAction::self_insert && !argument_.typed &&
+  const bool typing_on = action_ == KeyAction::self_insert && !argument_.typed() &&
                          previous_action_ == KeyAction::self_insert && from == to &&
                          !edits.list.empty() && edits.list.back().removed.empty() &&
                          edits.list.back().at + edits.list.back().inserted.size() == from;
@@ -578,7 +524,7 @@ void LineEditor::keep_killed(std::size_t from, std::size_t to, bool backward) {
 void LineEditor::rub_out(int count) {
   const std::size_t from = characters_from(line(), cursor_, -count);
   if (from == cursor_) return;
-  if (argument_.given) keep_killed(from, cursor_, true);
+  if (argument_.given()) keep_killed(from, cursor_, true);
   erase(from, cursor_);
 }
 
@@ -586,7 +532,7 @@ void LineEditor::rub_out(int count) {
 void LineEditor::delete_characters(int count) {
   const std::size_t to = characters_from(line(), cursor_, count);
   if (to == cursor_) return;
-  if (argument_.given) keep_killed(cursor_, to, false);
+  if (argument_.given()) keep_killed(cursor_, to, false);
   erase(cursor_, to);
 }
 
@@ -744,8 +690,8 @@ void LineEditor::quote(std::string_view character) {
     times = 1;
     // A byte that cut a UTF-8 character short was read with it, as a key of its own: the run
     // ends there.
-    if (argument_.value > 1 && keys_.read_verbatim()) {
-      --argument_.value;
+    if (argument_.more_than_one() && keys_.read_verbatim()) {
+      argument_.count_one_off();
       quoting_run_ = true;
       action_ = KeyAction::quoted_insert;
     }
@@ -799,7 +745,7 @@ void LineEditor::rub_out_overwriting(int count) {
   }
   const std::size_t spaces = cursor_ < text.size() ? columns : 0;
   if (text.size() - (cursor_ - from) + spaces > max_line_bytes) return;
-  if (argument_.given) keep_killed(from, cursor_, true);
+  if (argument_.given()) keep_killed(from, cursor_, true);
   change(from, cursor_, std::string(spaces, ' '), from);
 }
 
@@ -955,7 +901,7 @@ void LineEditor::yank_history_word(bool last) {
   } else {
     words_back_ = 0;
     words_direction_ = 1;
-    word_number_ = last && !argument_.given ? std::nullopt : std::optional<int>(count());
+    word_number_ = last && !argument_.given() ? std::nullopt : std::optional<int>(count());
   }
   word_yanked_ = false;
   if (shown_ < words_back_ + 1) return;
@@ -1075,7 +1021,7 @@ std::string LineEditor::screen_update() {
       std::size_t cursor = prompt.size() + search_.at();
       const std::string shown = shown_line(prompt + drafts_[search_.entry()], cursor);
       row_.show(shown, cursor, screen_);
-    } else if (argument_.reading && !keys_.begun()) {
+    } else if (argument_.reading() && !keys_.begun()) {
       // Readline shows a count being typed in place of the prompt, and the line alone again
       // as soon as another key begins, even one that begins with an Escape.
       const std::string prompt = "(arg: " + std::to_string(count()) + ") ";

@@ -14,6 +14,7 @@
 #include "calc/line_editor/history_search.h"
 #include "calc/line_editor/key_reader.h"
 #include "calc/line_editor/kill_ring.h"
+#include "calc/line_editor/numeric_argument.h"
 #include "calc/line_editor/screen_row.h"
 
 namespace calc {
@@ -41,8 +42,6 @@ class LineEditor {
   static constexpr std::size_t max_history_lines = 100;
   /// The most bytes of changes a line keeps for undo; the oldest go first.
   static constexpr std::size_t max_undo_bytes = 65536;
-  /// The largest count a numeric argument may reach: readline gives up one beyond a million.
-  static constexpr int max_count = 1000000;
   /// How long the key after an Escape is waited for before the Escape counts as pressed alone.
   /// A terminal sends a key's bytes together, so a pause this long after an Escape means an
   /// Escape pressed alone (`KeyReader::pause` says where else timing decides, and why).
@@ -114,24 +113,9 @@ class LineEditor {
     std::size_t bytes = 0;
   };
 
-  // Readline's numeric argument, typed before a key: how many times the key acts, or, for some
-  // keys, a number they take. Alt and a digit or a minus begins it, and `(arg: N) ` shows
-  // before the line while its digits are typed.
-  struct Argument {
-    bool reading = false;      // its digits are being typed
-    bool typed = false;        // it was typed for the key being acted on
-    bool given = false;        // a digit was typed, or a minus stood alone: readline's explicit
-                               // argument, which some keys act on otherwise than on a count of 1
-    bool minus_alone = false;  // a minus, and no digit yet
-    int value = 1;
-    int sign = 1;
-  };
-
   LineState act_on_keys();
   bool take_argument(Key& key);
-  bool take_argument_character(Key& key);
-  bool end_argument(Key& key);
-  int count() const { return argument_.sign * argument_.value; }
+  int count() const { return argument_.count(); }
   void act(const Key& key);
   void act_in_search(const Key& key);
   void end_search(std::size_t entry, std::size_t cursor);
@@ -180,7 +164,7 @@ class LineEditor {
   LineState state_ = LineState::editing;
   KeyAction action_ = KeyAction::accept_line;           // the key acted on
   KeyAction previous_action_ = KeyAction::accept_line;  // the one before it
-  Argument argument_;
+  NumericArgument argument_;
   bool quoting_run_ = false;  // a negative count's quotes are not all typed: nothing is drawn
   KillRing kill_ring_;
   // Readline's mark: a place in the line that Ctrl-X Ctrl-X swaps with the cursor. Each line
