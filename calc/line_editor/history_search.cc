@@ -17,12 +17,12 @@ void HistorySearch::start(std::size_t entry, std::size_t at, bool forward) {
   found_ = false;
 }
 
-void HistorySearch::extend(std::string_view character, const std::vector<std::string>& lines) {
+void HistorySearch::extend(std::string_view character, const Drafts& lines) {
   text_ += character;
   search(lines);
 }
 
-void HistorySearch::shorten(const std::vector<std::string>& lines) {
+void HistorySearch::shorten(const Drafts& lines) {
   if (text_.empty()) return;
   text_.erase(previous_character(text_, text_.size()));
   entry_ = reached_ = scanned_ = start_entry_;
@@ -33,7 +33,7 @@ void HistorySearch::shorten(const std::vector<std::string>& lines) {
   if (!text_.empty()) search(lines);
 }
 
-void HistorySearch::find_again(bool forward, const std::vector<std::string>& lines) {
+void HistorySearch::find_again(bool forward, const Drafts& lines) {
   if (forward != forward_) {
     // Readline turns round where the scan stands, without a step.
     forward_ = forward;
@@ -42,7 +42,7 @@ void HistorySearch::find_again(bool forward, const std::vector<std::string>& lin
     if (text_.empty()) return;
   } else if (!forward_ && scan_at_ >= 0) {
     --scan_at_;
-  } else if (scan_at_ != static_cast<std::ptrdiff_t>(lines[scanned_].size())) {
+  } else if (scan_at_ != static_cast<std::ptrdiff_t>(lines.text(scanned_).size())) {
     ++scan_at_;
   }
   search(lines);
@@ -53,14 +53,15 @@ bool HistorySearch::matches_at(const std::string& line, std::ptrdiff_t at) const
   return at >= 0 && from <= line.size() && line.compare(from, text_.size(), text_) == 0;
 }
 
-void HistorySearch::search(const std::vector<std::string>& lines) {
+void HistorySearch::search(const Drafts& lines) {
   failed_ = text_.empty();
   const auto length = static_cast<std::ptrdiff_t>(text_.size());
   while (!failed_) {
     // Along the line scanned.
-    const std::ptrdiff_t limit = static_cast<std::ptrdiff_t>(lines[scanned_].size()) - length + 1;
+    const std::ptrdiff_t limit =
+        static_cast<std::ptrdiff_t>(lines.text(scanned_).size()) - length + 1;
     while (forward_ ? scan_at_ < limit : scan_at_ >= 0) {
-      if (matches_at(lines[scanned_], scan_at_)) {
+      if (matches_at(lines.text(scanned_), scan_at_)) {
         entry_ = reached_;
         at_ = static_cast<std::size_t>(scan_at_);
         found_ = true;
@@ -81,9 +82,10 @@ void HistorySearch::search(const std::vector<std::string>& lines) {
       }
       reached_ = forward_ ? reached_ + 1 : reached_ - 1;
       scanned_ = reached_;
-    } while ((found_ && lines[reached_] == lines[entry_]) || text_.size() > lines[reached_].size());
+    } while ((found_ && lines.text(reached_) == lines.text(entry_)) ||
+             text_.size() > lines.text(reached_).size());
     if (!failed_) {
-      scan_at_ = forward_ ? 0 : static_cast<std::ptrdiff_t>(lines[scanned_].size()) - length;
+      scan_at_ = forward_ ? 0 : static_cast<std::ptrdiff_t>(lines.text(scanned_).size()) - length;
     }
   }
   reached_ = entry_;

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "calc/line_editor/drafts.h"
 
 namespace calc {
 
@@ -17,15 +18,15 @@ class HistorySearch {
   void start(std::size_t entry, std::size_t at, bool forward = false);
 
   /// Adds a character to the text searched for, and finds it from the current match on.
-  void extend(std::string_view character, const std::vector<std::string>& lines);
+  void extend(std::string_view character, const Drafts& lines);
 
   /// Takes the last character off the text searched for, and finds it anew from the start.
-  void shorten(const std::vector<std::string>& lines);
+  void shorten(const Drafts& lines);
 
   /// Ctrl-R (`forward` false) or Ctrl-S: the same way as the search goes, finds the next match,
   /// passing over lines that are the same as the match shown; on an empty text, the text of the
   /// search before. The other way, turns the search round, its match kept.
-  void find_again(bool forward, const std::vector<std::string>& lines);
+  void find_again(bool forward, const Drafts& lines);
 
   /// The line of the match, or the line the search began at while there is none.
   std::size_t entry() const { return entry_; }
@@ -39,7 +40,7 @@ class HistorySearch {
   // Searches as readline does, from where the scan stands: along the line it scans, then line
   // by line beyond it, passing over the lines the same as the match shown and those shorter
   // than the text. A match becomes the line shown; without one, the match shown stays.
-  void search(const std::vector<std::string>& lines);
+  void search(const Drafts& lines);
   bool matches_at(const std::string& line, std::ptrdiff_t at) const;
 
   std::string text_;

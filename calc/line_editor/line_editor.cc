@@ -63,13 +63,6 @@ std::size_t words_from(std::string_view text, std::size_t at, int count) {
   return at;
 }
 
-// A place for the cursor at `at` or just after it, never within a character: bytes typed one
-// at a time, each no character, may join into one with bytes beside them.
-std::size_t on_character(std::string_view text, std::size_t at) {
-  const std::size_t start = code_point_start(text, at);
-  return start == at ? at : next_character(text, start);
-}
-
 // Where the code point after the one at `at` starts; a byte that begins none is one.
 std::size_t next_code_point(std::string_view text, std::size_t at) {
   return at + std::max<std::size_t>(decode_utf8(text, at).length, 1);
@@ -119,16 +112,10 @@ bool terminal_can_edit(const char* term) {
 void LineEditor::start_line(int width, Question question, std::string_view prompt) {
   question_ = question;
   prompt_ = prompt;
-  const std::deque<std::string>& lines = history(question);
-  drafts_.assign(lines.begin(), lines.end());
-  drafts_.emplace_back();
-  edits_.assign(drafts_.size(), Edits{});
-  shown_ = drafts_.size() - 1;
-  cursor_ = 0;
+  drafts_.start(history(question));
   state_ = LineState::editing;
   action_ = previous_action_ = KeyAction::accept_line;
   kill_ring_.end_run();
-  mark_ = 0;
   argument_.spend();
   quoting_run_ = false;
   overwriting_ = false;
@@ -217,22 +204,22 @@ void LineEditor::act(const Key& key) {
       end_line();
       return;
     case KeyAction::backward_char:
-      cursor_ = characters_from(text, cursor_, -count());
+      edited().move_to(characters_from(text, edited().cursor(), -count()));
       return;
     case KeyAction::forward_char:
-      cursor_ = characters_from(text, cursor_, count());
+      edited().move_to(characters_from(text, edited().cursor(), count()));
       return;
     case KeyAction::beginning_of_line:
-      cursor_ = 0;
+      edited().move_to(0);
       return;
     case KeyAction::end_of_line:
-      cursor_ = text.size();
+      edited().move_to(text.size());
       return;
     case KeyAction::backward_word:
-      cursor_ = words_from(text, cursor_, -count());
+      edited().move_to(words_from(text, edited().cursor(), -count()));
       return;
     case KeyAction::forward_word:
-      cursor_ = words_from(text, cursor_, count());
+      edited().move_to(words_from(text, edited().cursor(), count()));
       return;
     case KeyAction::previous_history:
       walk_history(count());
@@ -269,36 +256,36 @@ void LineEditor::act(const Key& key) {
     case KeyAction::kill_line:
     case KeyAction::backward_kill_line:
       if ((key.action == KeyAction::kill_line) != (count() < 0)) {
-        kill(cursor_, text.size());
-        mark_ = cursor_;
+        kill(edited().cursor(), text.size());
+        edited().set_mark(edited().cursor());
       } else {
-        kill(0, cursor_);
+        kill(0, edited().cursor());
       }
       return;
     case KeyAction::unix_line_discard:
-      kill(0, cursor_);
+      kill(0, edited().cursor());
       return;
     case KeyAction::unix_word_rubout: {
-      std::size_t start = cursor_;
+      std::size_t start = edited().cursor();
       for (int words = std::max(count(), 1); words > 0 && start > 0; --words) {
         start = spaced_word_start_before(text, start);
       }
-      kill(start, cursor_);
+      kill(start, edited().cursor());
       return;
     }
     case KeyAction::backward_kill_word:
     case KeyAction::kill_word: {
       const int words = key.action == KeyAction::kill_word ? count() : -count();
-      const std::size_t end = words_from(text, cursor_, words);
-      kill(std::min(cursor_, end), std::max(cursor_, end));
-      mark_ = cursor_;  // as readline sets it, even when nothing was killed
+      const std::size_t end = words_from(text, edited().cursor(), words);
+      kill(std::min(edited().cursor(), end), std::max(edited().cursor(), end));
+      edited().set_mark(edited().cursor());  // as readline sets it, even when nothing was killed
       return;
     }
     case KeyAction::yank:
       yank();
       return;
     case KeyAction::undo:
-      for (int changes = count(); changes > 0 && !edits_[shown_].list.empty(); --changes) undo();
+      for (int changes = count(); changes > 0 && edited().can_undo(); --changes) edited().undo();
       return;
     case KeyAction::transpose_chars:
       transpose(count());
@@ -307,10 +294,10 @@ void LineEditor::act(const Key& key) {
     case KeyAction::forward_search_history:
       searching_ = true;
       colon_left_ = false;
-      entry_before_search_ = shown_;
-      cursor_before_search_ = cursor_;
+      entry_before_search_ = drafts_.shown();
+      cursor_before_search_ = edited().cursor();
       // A negative count searches the other way.
-      search_.start(shown_, cursor_,
+      search_.start(drafts_.shown(), edited().cursor(),
                     (key.action == KeyAction::forward_search_history) != (count() < 0));
       row_.show_another_text();
       return;
@@ -347,17 +334,17 @@ void LineEditor::act(const Key& key) {
     case KeyAction::set_mark:
       // With a count, the mark goes to that place in the line, where there is one.
       if (!argument_.given()) {
-        mark_ = cursor_;
+        edited().set_mark(edited().cursor());
       } else if (count() >= 0 && static_cast<std::size_t>(count()) <= text.size()) {
-        mark_ = static_cast<std::size_t>(count());
+        edited().set_mark(static_cast<std::size_t>(count()));
       }
       return;
     case KeyAction::exchange_point_and_mark: {
       // The mark stays at its place in bytes as text before it goes, so it may now be within a
       // character: the cursor goes to the end of that character.
-      const std::size_t mark = mark_;
-      mark_ = cursor_;
-      cursor_ = on_character(text, std::min(mark, text.size()));
+      const std::size_t mark = edited().mark();
+      edited().set_mark(edited().cursor());
+      edited().move_onto(std::min(mark, text.size()));
       return;
     }
     case KeyAction::revert_line:
@@ -376,10 +363,12 @@ void LineEditor::act(const Key& key) {
     case KeyAction::quoted_insert:
       return;
     case KeyAction::beginning_of_history:
-      if (shown_ > 0) show_line(0, drafts_[0].size());
+      if (drafts_.shown() > 0) show_line(0, drafts_.text(0).size());
       return;
     case KeyAction::end_of_history:
-      if (shown_ + 1 < drafts_.size()) show_line(drafts_.size() - 1, drafts_.back().size());
+      if (drafts_.shown() < drafts_.answers()) {
+        show_line(drafts_.answers(), drafts_.text(drafts_.answers()).size());
+      }
       return;
     case KeyAction::history_search_backward:
       search_history_by_start(count());
@@ -398,8 +387,8 @@ void LineEditor::act(const Key& key) {
       reading_search_text_ = true;
       seeking_forward_ = key.action == KeyAction::non_incremental_forward_search_history;
       search_text_.clear();
-      entry_before_search_ = shown_;
-      cursor_before_search_ = cursor_;
+      entry_before_search_ = drafts_.shown();
+      cursor_before_search_ = edited().cursor();
       row_.show_another_text();
       return;
   }
@@ -451,49 +440,26 @@ void LineEditor::act_in_search(const Key& key) {
 
 void LineEditor::end_search(std::size_t entry, std::size_t cursor) {
   searching_ = false;
-  // Another line taken, as from the history, has its mark at its start.
-  if (entry != shown_) mark_ = 0;
   show_line(entry, cursor);
 }
 
 void LineEditor::show_line(std::size_t entry, std::size_t cursor) {
-  // Another line shown, as from the history, has its mark at its start.
-  if (entry != shown_) mark_ = 0;
-  shown_ = entry;
-  cursor_ = on_character(line(), cursor);
+  drafts_.show(entry, cursor);
   row_.show_another_text();
 }
 
 void LineEditor::change(std::size_t from, std::size_t to, std::string_view inserted,
                         std::size_t cursor) {
-  std::string& text = drafts_[shown_];
-  Edits& edits = edits_[shown_];
   // Characters typed one after another are undone together, as a word typed; a count typed
   // before a character is a key between them.
   const bool typing_on = action_ == KeyAction::self_insert && !argument_.typed() &&
-                         previous_action_ == KeyAction::self_insert && from == to &&
-                         !edits.list.empty() && edits.list.back().removed.empty() &&
-                         edits.list.back().at + edits.list.back().inserted.size() == from;
-  if (typing_on) {
-    edits.list.back().inserted += inserted;
-  } else {
-    edits.list.push_back(Edit{from, text.substr(from, to - from), std::string(inserted), cursor_});
-    edits.bytes += to - from;
-  }
-  edits.bytes += inserted.size();
-  while (edits.bytes > max_undo_bytes) {
-    edits.bytes -= edits.list.front().removed.size() + edits.list.front().inserted.size();
-    edits.list.pop_front();
-  }
-  // Readline deletes before it inserts, and the mark never stays beyond the line's end.
-  mark_ = std::min(mark_, text.size() - (to - from));
-  text.replace(from, to - from, inserted);
-  cursor_ = on_character(text, cursor);
+                         previous_action_ == KeyAction::self_insert;
+  edited().change(from, to, inserted, cursor, typing_on);
 }
 
 void LineEditor::insert(std::string_view text) {
   if (text.empty() || line().size() + text.size() > max_line_bytes) return;
-  change(cursor_, cursor_, text, cursor_ + text.size());
+  change(edited().cursor(), edited().cursor(), text, edited().cursor() + text.size());
 }
 
 void LineEditor::erase(std::size_t from, std::size_t to) {
@@ -501,7 +467,7 @@ void LineEditor::erase(std::size_t from, std::size_t to) {
 }
 
 void LineEditor::kill(std::size_t from, std::size_t to) {
-  kill(from, to, from < cursor_);
+  kill(from, to, from < edited().cursor());
 }
 
 // Deletes, keeping what went for Ctrl-Y: after another such delete, with what that one took,
@@ -511,7 +477,7 @@ void LineEditor::kill(std::size_t from, std::size_t to, bool backward) {
   if (from == to) return;
   keep_killed(from, to, backward);
   erase(from, to);
-  mark_ = cursor_;  // readline leaves the mark where a kill leaves the cursor
+  edited().set_mark(edited().cursor());  // readline leaves the mark where a kill leaves the cursor
 }
 
 // Puts the text from `from` to `to` on the kill ring, for a kill: after another kill, before or
@@ -522,18 +488,18 @@ void LineEditor::keep_killed(std::size_t from, std::size_t to, bool backward) {
 
 // Backspace `count` times; with a count typed, a kill, as in readline, which leaves the mark.
 void LineEditor::rub_out(int count) {
-  const std::size_t from = characters_from(line(), cursor_, -count);
-  if (from == cursor_) return;
-  if (argument_.given()) keep_killed(from, cursor_, true);
-  erase(from, cursor_);
+  const std::size_t from = characters_from(line(), edited().cursor(), -count);
+  if (from == edited().cursor()) return;
+  if (argument_.given()) keep_killed(from, edited().cursor(), true);
+  erase(from, edited().cursor());
 }
 
 // Delete `count` times; with a count typed, a kill, as in readline, which leaves the mark.
 void LineEditor::delete_characters(int count) {
-  const std::size_t to = characters_from(line(), cursor_, count);
-  if (to == cursor_) return;
-  if (argument_.given()) keep_killed(cursor_, to, false);
-  erase(cursor_, to);
+  const std::size_t to = characters_from(line(), edited().cursor(), count);
+  if (to == edited().cursor()) return;
+  if (argument_.given()) keep_killed(edited().cursor(), to, false);
+  erase(edited().cursor(), to);
 }
 
 // Puts back the kill ring's piece at the cursor: the newest, or the one Alt-Y last put back,
@@ -542,7 +508,7 @@ void LineEditor::yank() {
   if (kill_ring_.empty()) return;
   const std::string& piece = kill_ring_.yank_piece();
   if (line().size() + piece.size() > max_line_bytes) return;
-  mark_ = cursor_;  // readline marks where the text put back begins
+  edited().set_mark(edited().cursor());  // readline marks where the text put back begins
   insert(piece);
   kill_ring_.yanked();
 }
@@ -554,13 +520,14 @@ void LineEditor::yank_pop() {
   if (!kill_ring_.after_yank()) return;
   const std::string& text = line();
   const std::string& piece = kill_ring_.yank_piece();
-  if (cursor_ < piece.size() || text.compare(cursor_ - piece.size(), piece.size(), piece) != 0) {
+  if (edited().cursor() < piece.size() ||
+      text.compare(edited().cursor() - piece.size(), piece.size(), piece) != 0) {
     return;
   }
   if (text.size() - piece.size() + kill_ring_.piece_before().size() > max_line_bytes) return;
   // Two changes, as in readline: one undo takes out the piece put back, the next puts back the
   // one it replaced.
-  erase(cursor_ - piece.size(), cursor_);
+  erase(edited().cursor() - piece.size(), edited().cursor());
   kill_ring_.turn_back();
   yank();
 }
@@ -571,8 +538,8 @@ void LineEditor::yank_pop() {
 // it in place.
 void LineEditor::transpose(int count) {
   const std::string& text = line();
-  if (count == 0 || cursor_ == 0) return;
-  std::size_t middle = cursor_;
+  if (count == 0 || edited().cursor() == 0) return;
+  std::size_t middle = edited().cursor();
   if (middle == text.size()) {
     middle = previous_character(text, middle);
     count = 1;
@@ -581,16 +548,16 @@ void LineEditor::transpose(int count) {
   if (start == middle) return;
   const std::size_t end = count > 0 ? characters_from(text, middle, count) : middle;
   if (end == middle) {
-    cursor_ = middle;
+    edited().move_to(middle);
     return;
   }
   const std::string carried =
       text.substr(middle, end - middle) + text.substr(start, middle - start);
   // Readline takes out only the character before and puts it back after the others, so the
   // mark is kept off the end of a line one character shorter.
-  const std::size_t mark = std::min(mark_, text.size() - (middle - start));
+  const std::size_t mark = std::min(edited().mark(), text.size() - (middle - start));
   change(start, end, carried, end);
-  mark_ = mark;
+  edited().set_mark(mark);
 }
 
 // Swaps the word before the cursor, or the one it is in, with the word after it, and puts the
@@ -600,7 +567,7 @@ void LineEditor::transpose(int count) {
 void LineEditor::transpose_words(int count) {
   const std::string& text = line();
   if (count == 0) return;
-  const std::size_t second_end = words_from(text, cursor_, count);
+  const std::size_t second_end = words_from(text, edited().cursor(), count);
   const std::size_t second_start = words_from(text, second_end, -1);
   const std::size_t first_start = words_from(text, second_start, -count);
   const std::size_t first_end = words_from(text, first_start, 1);
@@ -610,9 +577,9 @@ void LineEditor::transpose_words(int count) {
                               text.substr(first_start, first_end - first_start);
   // Readline takes out the second word, puts in the first, and then the same at the first
   // word, so the mark is kept only off the end of a line shorter by the second word.
-  const std::size_t mark = std::min(mark_, text.size() - (second_end - second_start));
+  const std::size_t mark = std::min(edited().mark(), text.size() - (second_end - second_start));
   change(first_start, second_end, swapped, second_end);
-  mark_ = mark;
+  edited().set_mark(mark);
 }
 
 // Changes the case of the letters from the cursor to the end of the word after it, or of the
@@ -626,9 +593,9 @@ void LineEditor::transpose_words(int count) {
 // negative count changes the words before the cursor, and the cursor stays.
 void LineEditor::change_case(KeyAction action, int count) {
   const std::string& text = line();
-  const std::size_t moved = words_from(text, cursor_, count);
-  const std::size_t start = std::min(cursor_, moved);
-  const std::size_t end = std::max(cursor_, moved);
+  const std::size_t moved = words_from(text, edited().cursor(), count);
+  const std::size_t start = std::min(edited().cursor(), moved);
+  const std::size_t end = std::max(edited().cursor(), moved);
   if (end == start) return;
   std::string changed;
   bool in_word = false;
@@ -651,30 +618,19 @@ void LineEditor::change_case(KeyAction action, int count) {
   }
   if (text.size() - (end - start) + changed.size() > max_line_bytes) return;
   // Readline changes the letters in place: the mark stays, within the line.
-  const std::size_t mark = mark_;
+  const std::size_t mark = edited().mark();
   change(start, end, changed, start + changed.size());
-  mark_ = std::min(mark, line().size());
+  edited().set_mark(std::min(mark, line().size()));
 }
 
 // Deletes the spaces on both sides of the cursor.
 void LineEditor::delete_horizontal_space() {
   const std::string& text = line();
-  std::size_t start = cursor_;
-  std::size_t end = cursor_;
+  std::size_t start = edited().cursor();
+  std::size_t end = edited().cursor();
   while (start > 0 && text[start - 1] == ' ') --start;
   while (end < text.size() && text[end] == ' ') ++end;
   erase(start, end);
-}
-
-void LineEditor::undo() {
-  Edits& edits = edits_[shown_];
-  if (edits.list.empty()) return;
-  const Edit edit = std::move(edits.list.back());
-  edits.list.pop_back();
-  edits.bytes -= edit.removed.size() + edit.inserted.size();
-  mark_ = std::min(mark_, line().size() - edit.inserted.size());
-  drafts_[shown_].replace(edit.at, edit.inserted.size(), edit.removed);
-  cursor_ = on_character(line(), edit.cursor);
 }
 
 // The key after quoted-insert, into the line as typed, `count()` times. A NUL ends readline's
@@ -707,14 +663,15 @@ void LineEditor::type(std::string_view character, int count, bool overwriting) {
   if (count <= 0) return;
   const std::string& text = line();
   const auto times = static_cast<std::size_t>(count);
-  const std::size_t end = overwriting ? characters_from(text, cursor_, count) : cursor_;
+  const std::size_t end =
+      overwriting ? characters_from(text, edited().cursor(), count) : edited().cursor();
   if (character.empty() || times > max_line_bytes / character.size() ||
-      text.size() - (end - cursor_) + times * character.size() > max_line_bytes) {
+      text.size() - (end - edited().cursor()) + times * character.size() > max_line_bytes) {
     return;
   }
   std::string typed;
   for (std::size_t copy = 0; copy < times; ++copy) typed += character;
-  change(cursor_, end, typed, cursor_ + typed.size());
+  change(edited().cursor(), end, typed, edited().cursor() + typed.size());
 }
 
 // Backspace when overwriting, as readline does it: the `count` characters before the cursor
@@ -725,8 +682,8 @@ void LineEditor::type(std::string_view character, int count, bool overwriting) {
 // a kill.
 void LineEditor::rub_out_overwriting(int count) {
   const std::string& text = line();
-  if (cursor_ == 0) return;
-  std::size_t from = cursor_;
+  if (edited().cursor() == 0) return;
+  std::size_t from = edited().cursor();
   std::size_t columns = 0;
   for (int step = 0; step < count; ++step) {
     from = previous_character(text, from);
@@ -743,10 +700,10 @@ void LineEditor::rub_out_overwriting(int count) {
     }
     columns += width;
   }
-  const std::size_t spaces = cursor_ < text.size() ? columns : 0;
-  if (text.size() - (cursor_ - from) + spaces > max_line_bytes) return;
-  if (argument_.given()) keep_killed(from, cursor_, true);
-  change(from, cursor_, std::string(spaces, ' '), from);
+  const std::size_t spaces = edited().cursor() < text.size() ? columns : 0;
+  if (text.size() - (edited().cursor() - from) + spaces > max_line_bytes) return;
+  if (argument_.given()) keep_killed(from, edited().cursor(), true);
+  change(from, edited().cursor(), std::string(spaces, ' '), from);
 }
 
 // Moves the cursor onto the `count`th place of `character` after it, or before it when `count`
@@ -773,24 +730,17 @@ void LineEditor::search_character(std::string_view character, int count) {
     return std::nullopt;
   };
   for (int places = std::abs(count); places > 0; --places) {
-    const std::optional<std::size_t> place = next_place(cursor_);
+    const std::optional<std::size_t> place = next_place(edited().cursor());
     if (!place) return;
-    cursor_ = *place;
+    edited().move_to(*place);
   }
 }
 
 // Undoes every change to the line: a recalled answer is as it was entered, a new line empty.
 // The changes kept for undo may not reach back so far: then the line is set as it was.
 void LineEditor::revert() {
-  while (!edits_[shown_].list.empty()) undo();
   const std::deque<std::string>& lines = history(question_);
-  const std::string original = shown_ < lines.size() ? lines[shown_] : std::string();
-  if (line() != original) {
-    drafts_[shown_] = original;
-    cursor_ = std::min(cursor_, original.size());
-    cursor_ = on_character(original, cursor_);
-    mark_ = std::min(mark_, original.size());
-  }
+  edited().revert(drafts_.shown() < lines.size() ? lines[drafts_.shown()] : std::string());
 }
 
 // Clears the screen, and with `scrollback` the rows scrolled off it too, then draws from its
@@ -829,9 +779,10 @@ void LineEditor::end_line() {
 // answer, or beyond the line being typed, stops there, as readline's does.
 void LineEditor::walk_history(int count) {
   const auto steps = static_cast<std::size_t>(std::abs(count));
-  const std::size_t entry = count > 0 ? shown_ - std::min(steps, shown_)
-                                      : shown_ + std::min(steps, drafts_.size() - 1 - shown_);
-  if (entry != shown_) show_line(entry, drafts_[entry].size());
+  const std::size_t entry =
+      count > 0 ? drafts_.shown() - std::min(steps, drafts_.shown())
+                : drafts_.shown() + std::min(steps, drafts_.size() - 1 - drafts_.shown());
+  if (entry != drafts_.shown()) show_line(entry, drafts_.text(entry).size());
 }
 
 // Finds an older answer (a newer one when `count` is negative) that starts with the text that
@@ -844,8 +795,8 @@ void LineEditor::search_history_by_start(int count) {
   const bool again = previous_action_ == KeyAction::history_search_backward ||
                      previous_action_ == KeyAction::history_search_forward;
   if (!again) {
-    start_sought_ = line().substr(0, cursor_);
-    start_found_entry_ = shown_;
+    start_sought_ = line().substr(0, edited().cursor());
+    start_found_entry_ = drafts_.shown();
     start_found_.clear();
   }
   if (start_sought_.empty()) {
@@ -860,10 +811,10 @@ void LineEditor::search_history_by_start(int count) {
        wanted > 0;) {
     if (forward ? entry + 1 >= answers : entry == 0) break;
     entry = forward ? entry + 1 : entry - 1;
-    if (!drafts_[entry].starts_with(start_sought_)) continue;
+    if (!drafts_.text(entry).starts_with(start_sought_)) continue;
     start_found_entry_ = entry;
-    if (drafts_[entry] == start_found_) continue;
-    start_found_ = drafts_[entry];
+    if (drafts_.text(entry) == start_found_) continue;
+    start_found_ = drafts_.text(entry);
     found = true;
     --wanted;
   }
@@ -872,13 +823,13 @@ void LineEditor::search_history_by_start(int count) {
     return;
   }
   // None: the line stays, the cursor after the text sought.
-  cursor_ = on_character(line(), start_sought_.size());
+  edited().move_onto(start_sought_.size());
 }
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays
 // as it was, and one undo brings back what the line held before.
 void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
-  const std::string found = drafts_[entry];
+  const std::string found = drafts_.text(entry);
   change(0, line().size(), found, cursor);
 }
 
@@ -891,7 +842,7 @@ void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
 // word begins.
 void LineEditor::yank_history_word(bool last) {
   if (last && previous_action_ == KeyAction::yank_last_arg) {
-    if (word_yanked_) undo();
+    if (word_yanked_) edited().undo();
     if (count() < 0) words_direction_ = -words_direction_;
     if (words_direction_ > 0) {
       ++words_back_;
@@ -904,9 +855,9 @@ void LineEditor::yank_history_word(bool last) {
     word_number_ = last && !argument_.given() ? std::nullopt : std::optional<int>(count());
   }
   word_yanked_ = false;
-  if (shown_ < words_back_ + 1) return;
+  if (drafts_.shown() < words_back_ + 1) return;
   std::vector<std::string_view> words;
-  const std::string_view answer = drafts_[shown_ - words_back_ - 1];
+  const std::string_view answer = drafts_.text(drafts_.shown() - words_back_ - 1);
   for (std::size_t at = answer.find_first_not_of(' '); at != std::string_view::npos;
        at = answer.find_first_not_of(' ', at)) {
     const std::size_t end = std::min(answer.find(' ', at), answer.size());
@@ -919,10 +870,10 @@ void LineEditor::yank_history_word(bool last) {
                                           : *word_number_;
   if (wanted < 0 || wanted >= size) return;
   const std::size_t before = line().size();
-  const std::size_t start = cursor_;
+  const std::size_t start = edited().cursor();
   insert(words[static_cast<std::size_t>(wanted)]);
   word_yanked_ = line().size() != before;
-  if (word_yanked_) mark_ = start;
+  if (word_yanked_) edited().set_mark(start);
 }
 
 // The text that Alt-P and Alt-N seek, typed after a colon: characters, Backspace, Ctrl-W and
@@ -970,13 +921,11 @@ void LineEditor::seek_search_text() {
   colon_left_ = false;
   if (!search_text_.empty()) {
     last_search_text_ = search_text_;
-    last_search_entry_ = shown_;
+    last_search_entry_ = drafts_.shown();
   } else if (last_search_text_.empty()) {
     // Nothing to seek: readline leaves the line it read the text in, empty, and the colon
     // before it until the line ends.
-    drafts_[shown_].clear();
-    edits_[shown_] = Edits{};
-    cursor_ = 0;
+    edited().set({}, 0);
     colon_left_ = true;
     return;
   }
@@ -988,20 +937,18 @@ void LineEditor::seek_search_text() {
     if (seeking_forward_ ? entry + 1 >= answers : entry == 0) break;
     entry = seeking_forward_ ? entry + 1 : entry - 1;
     const std::size_t at =
-        seeking_forward_ ? drafts_[entry].find(sought) : drafts_[entry].rfind(sought);
+        seeking_forward_ ? drafts_.text(entry).find(sought) : drafts_.text(entry).rfind(sought);
     if (at == std::string::npos) continue;
     last_search_entry_ = entry;
     // Readline puts the answer found in place of the text sought, and what undo had kept of
     // the line goes: one undo gives back the text sought.
-    drafts_[shown_] = search_text_;
-    edits_[shown_] = Edits{};
-    cursor_ = search_text_.size();
+    edited().set(search_text_, search_text_.size());
     put_found_line(entry, at);
-    mark_ = std::min(at + sought.size(), line().size());
+    edited().set_mark(std::min(at + sought.size(), line().size()));
     return;
   }
   // None: the line as it was, the cursor at its start.
-  cursor_ = 0;
+  edited().move_to(0);
 }
 
 void LineEditor::redraw(int width) {
@@ -1019,21 +966,21 @@ std::string LineEditor::screen_update() {
     } else if (searching_) {
       const std::string prompt = search_.prompt();
       std::size_t cursor = prompt.size() + search_.at();
-      const std::string shown = shown_line(prompt + drafts_[search_.entry()], cursor);
+      const std::string shown = shown_line(prompt + drafts_.text(search_.entry()), cursor);
       row_.show(shown, cursor, screen_);
     } else if (argument_.reading() && !keys_.begun()) {
       // Readline shows a count being typed in place of the prompt, and the line alone again
       // as soon as another key begins, even one that begins with an Escape.
       const std::string prompt = "(arg: " + std::to_string(count()) + ") ";
-      std::size_t cursor = cursor_;
+      std::size_t cursor = edited().cursor();
       const std::string shown = prompt + shown_line(line(), cursor);
       row_.show(shown, prompt.size() + cursor, screen_);
     } else if (colon_left_) {
-      std::size_t cursor = 1 + cursor_;
+      std::size_t cursor = 1 + edited().cursor();
       const std::string shown = shown_line(":" + line(), cursor);
       row_.show(shown, cursor, screen_);
     } else {
-      std::size_t cursor = cursor_;
+      std::size_t cursor = edited().cursor();
       const std::string shown = shown_line(line(), cursor);
       row_.show(shown, cursor, screen_);
     }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "calc/io/streams.h"
+#include "calc/line_editor/drafts.h"
+#include "calc/line_editor/edited_line.h"
 #include "calc/line_editor/history_search.h"
 #include "calc/line_editor/key_reader.h"
 #include "calc/line_editor/kill_ring.h"
@@ -41,7 +43,7 @@ class LineEditor {
   /// The most lines the history of a question keeps; the oldest goes first.
   static constexpr std::size_t max_history_lines = 100;
   /// The most bytes of changes a line keeps for undo; the oldest go first.
-  static constexpr std::size_t max_undo_bytes = 65536;
+  static constexpr std::size_t max_undo_bytes = EditedLine::max_undo_bytes;
   /// How long the key after an Escape is waited for before the Escape counts as pressed alone.
   /// A terminal sends a key's bytes together, so a pause this long after an Escape means an
   /// Escape pressed alone (`KeyReader::pause` says where else timing decides, and why).
@@ -88,10 +90,10 @@ class LineEditor {
   void redraw(int width);
 
   /// The line as it stands, without a line break.
-  const std::string& line() const { return drafts_[shown_]; }
+  const std::string& line() const { return drafts_.line().text(); }
 
   /// The cursor's place in the line, in bytes.
-  std::size_t cursor() const { return cursor_; }
+  std::size_t cursor() const { return drafts_.line().cursor(); }
 
   /// The lines entered in answer to `question`, oldest first.
   const std::deque<std::string>& history(Question question) const {
@@ -99,23 +101,10 @@ class LineEditor {
   }
 
  private:
-  // A change to a line: at `at`, `removed` gave way to `inserted`; `cursor` was where the
-  // cursor stood before.
-  struct Edit {
-    std::size_t at;
-    std::string removed;
-    std::string inserted;
-    std::size_t cursor;
-  };
-  // The changes to one line, newest last, and the bytes they hold.
-  struct Edits {
-    std::deque<Edit> list;  // a deque: the oldest go first, one at a time
-    std::size_t bytes = 0;
-  };
-
   LineState act_on_keys();
   bool take_argument(Key& key);
   int count() const { return argument_.count(); }
+  EditedLine& edited() { return drafts_.line(); }
   void act(const Key& key);
   void act_in_search(const Key& key);
   void end_search(std::size_t entry, std::size_t cursor);
@@ -135,7 +124,6 @@ class LineEditor {
   void delete_horizontal_space();
   void yank();
   void yank_pop();
-  void undo();
   void clear_screen(bool scrollback);
   void end_line();
   void type(std::string_view character, int count, bool overwriting);
@@ -155,21 +143,13 @@ class LineEditor {
   std::array<std::deque<std::string>, question_count> histories_;
   Question question_ = Question::choice;
   std::string prompt_;  // what Ctrl-L draws above the line
-  // The history as edited while this line is typed, and the new line last; Up and Down move
-  // among them, so that nothing typed is lost by walking away and back. Each has its changes.
-  std::vector<std::string> drafts_{std::string()};
-  std::vector<Edits> edits_{Edits{}};
-  std::size_t shown_ = 0;
-  std::size_t cursor_ = 0;
+  Drafts drafts_;
   LineState state_ = LineState::editing;
   KeyAction action_ = KeyAction::accept_line;           // the key acted on
   KeyAction previous_action_ = KeyAction::accept_line;  // the one before it
   NumericArgument argument_;
   bool quoting_run_ = false;  // a negative count's quotes are not all typed: nothing is drawn
   KillRing kill_ring_;
-  // Readline's mark: a place in the line that Ctrl-X Ctrl-X swaps with the cursor. Each line
-  // and each line recalled starts with it at 0, and a kill leaves it where the cursor stands.
-  std::size_t mark_ = 0;
   // Insert toggles overwriting. Each line starts inserting, as each call of readline does: a
   // line typed at one question is no reason to overwrite at the next.
   bool overwriting_ = false;
