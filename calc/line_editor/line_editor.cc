@@ -794,36 +794,19 @@ void LineEditor::search_history_by_start(int count) {
   if (count == 0) return;
   const bool again = previous_action_ == KeyAction::history_search_backward ||
                      previous_action_ == KeyAction::history_search_forward;
-  if (!again) {
-    start_sought_ = line().substr(0, edited().cursor());
-    start_found_entry_ = drafts_.shown();
-    start_found_.clear();
-  }
-  if (start_sought_.empty()) {
+  if (!again)
+    prefix_search_.start(std::string_view(line()).substr(0, edited().cursor()), drafts_.shown());
+  const std::size_t sought = prefix_search_.sought().size();
+  if (sought == 0) {
     walk_history(count);
     return;
   }
-  const bool forward = count < 0;
-  // The answers entered, without the line being typed after them.
-  const std::size_t answers = drafts_.size() - 1;
-  bool found = false;
-  for (std::size_t entry = start_found_entry_, wanted = static_cast<std::size_t>(std::abs(count));
-       wanted > 0;) {
-    if (forward ? entry + 1 >= answers : entry == 0) break;
-    entry = forward ? entry + 1 : entry - 1;
-    if (!drafts_.text(entry).starts_with(start_sought_)) continue;
-    start_found_entry_ = entry;
-    if (drafts_.text(entry) == start_found_) continue;
-    start_found_ = drafts_.text(entry);
-    found = true;
-    --wanted;
-  }
-  if (found) {
-    put_found_line(start_found_entry_, start_sought_.size());
+  if (const std::optional<std::size_t> entry = prefix_search_.find(drafts_, count)) {
+    put_found_line(*entry, sought);
     return;
   }
   // None: the line stays, the cursor after the text sought.
-  edited().move_onto(start_sought_.size());
+  edited().move_onto(sought);
 }
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays

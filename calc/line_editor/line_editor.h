@@ -13,6 +13,7 @@
 #include "calc/io/streams.h"
 #include "calc/line_editor/drafts.h"
 #include "calc/line_editor/edited_line.h"
+#include "calc/line_editor/history_prefix_search.h"
 #include "calc/line_editor/history_search.h"
 #include "calc/line_editor/key_reader.h"
 #include "calc/line_editor/kill_ring.h"
@@ -154,11 +155,8 @@ class LineEditor {
   // line typed at one question is no reason to overwrite at the next.
   bool overwriting_ = false;
 
-  // Page Up and Page Down: the text before the cursor when the first of a run of them was
-  // pressed, and the answer the last one found.
-  std::string start_sought_;
-  std::size_t start_found_entry_ = 0;
-  std::string start_found_;
+  HistoryPrefixSearch prefix_search_;  // Page Up and Page Down
+
   // Alt-.: how many answers back a run of them has gone, and whether the last one put a word
   // in, which the next one takes out again.
   std::size_t words_back_ = 0;
