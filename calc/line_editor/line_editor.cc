@@ -825,38 +825,21 @@ void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
 // word begins.
 void LineEditor::yank_history_word(bool last) {
   if (last && previous_action_ == KeyAction::yank_last_arg) {
-    if (word_yanked_) edited().undo();
-    if (count() < 0) words_direction_ = -words_direction_;
-    if (words_direction_ > 0) {
-      ++words_back_;
-    } else if (words_back_ > 0) {
-      --words_back_;
-    }
+    if (word_yank_.put_in()) edited().undo();
+    word_yank_.go_on(count() < 0);
   } else {
-    words_back_ = 0;
-    words_direction_ = 1;
-    word_number_ = last && !argument_.given() ? std::nullopt : std::optional<int>(count());
+    word_yank_.start(last && !argument_.given() ? std::nullopt : std::optional<int>(count()));
   }
-  word_yanked_ = false;
-  if (drafts_.shown() < words_back_ + 1) return;
-  std::vector<std::string_view> words;
-  const std::string_view answer = drafts_.text(drafts_.shown() - words_back_ - 1);
-  for (std::size_t at = answer.find_first_not_of(' '); at != std::string_view::npos;
-       at = answer.find_first_not_of(' ', at)) {
-    const std::size_t end = std::min(answer.find(' ', at), answer.size());
-    words.push_back(answer.substr(at, end - at));
-    at = end;
-  }
-  const auto size = static_cast<long>(words.size());
-  const long wanted = !word_number_       ? size - 1
-                      : *word_number_ < 0 ? size + *word_number_ - 1
-                                          : *word_number_;
-  if (wanted < 0 || wanted >= size) return;
+  word_yank_.set_put_in(false);
+  const std::optional<std::size_t> answer = word_yank_.answer(drafts_.shown());
+  if (!answer) return;
+  const std::optional<std::string_view> word = word_yank_.word(drafts_.text(*answer));
+  if (!word) return;
   const std::size_t before = line().size();
   const std::size_t start = edited().cursor();
-  insert(words[static_cast<std::size_t>(wanted)]);
-  word_yanked_ = line().size() != before;
-  if (word_yanked_) edited().set_mark(start);
+  insert(*word);
+  word_yank_.set_put_in(line().size() != before);
+  if (word_yank_.put_in()) edited().set_mark(start);
 }
 
 // The text that Alt-P and Alt-N seek, typed after a colon: characters, Backspace, Ctrl-W and

@@ -15,6 +15,7 @@
 #include "calc/line_editor/edited_line.h"
 #include "calc/line_editor/history_prefix_search.h"
 #include "calc/line_editor/history_search.h"
+#include "calc/line_editor/history_word_yank.h"
 #include "calc/line_editor/key_reader.h"
 #include "calc/line_editor/kill_ring.h"
 #include "calc/line_editor/numeric_argument.h"
@@ -157,12 +158,7 @@ class LineEditor {
 
   HistoryPrefixSearch prefix_search_;  // Page Up and Page Down
 
-  // Alt-.: how many answers back a run of them has gone, and whether the last one put a word
-  // in, which the next one takes out again.
-  std::size_t words_back_ = 0;
-  int words_direction_ = 1;         // a negative count turns a run of Alt-. round
-  std::optional<int> word_number_;  // the word a run of them puts in; none for the last
-  bool word_yanked_ = false;
+  HistoryWordYank word_yank_;  // Alt-. and Alt-Ctrl-Y
 
   // Alt-P and Alt-N: the text sought is read after a colon, then sought in full. The text of
   // the last such search and the answer it found, which an empty text seeks again.
