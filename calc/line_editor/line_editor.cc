@@ -41,13 +41,6 @@ bool deletes_characters(KeyAction action) {
          action == KeyAction::delete_char_or_eof;
 }
 
-// Where the word before `at` starts as Ctrl-W finds it: back over spaces, then to a space.
-std::size_t spaced_word_start_before(std::string_view text, std::size_t at) {
-  while (at > 0 && text[at - 1] == ' ') --at;
-  while (at > 0 && text[at - 1] != ' ') --at;
-  return at;
-}
-
 // The place `count` characters on from `at`, or back when `count` is negative, within the line.
 std::size_t characters_from(std::string_view text, std::size_t at, int count) {
   for (; count > 0 && at < text.size(); --count) at = next_character(text, at);
@@ -385,8 +378,7 @@ void LineEditor::act(const Key& key) {
     case KeyAction::non_incremental_reverse_search_history:
     case KeyAction::non_incremental_forward_search_history:
       reading_search_text_ = true;
-      seeking_forward_ = key.action == KeyAction::non_incremental_forward_search_history;
-      search_text_.clear();
+      text_search_.start(key.action == KeyAction::non_incremental_forward_search_history);
       entry_before_search_ = drafts_.shown();
       cursor_before_search_ = edited().cursor();
       row_.show_another_text();
@@ -849,26 +841,23 @@ void LineEditor::yank_history_word(bool last) {
 void LineEditor::act_on_search_text(const Key& key) {
   switch (key.action) {
     case KeyAction::self_insert:
-      if (search_text_.size() + key.character.size() <= max_line_bytes) {
-        search_text_ += key.character;
+      if (text_search_.text().size() + key.character.size() <= max_line_bytes) {
+        text_search_.add(key.character);
       }
       return;
     case KeyAction::backward_delete_char:
-      if (!search_text_.empty()) {
-        search_text_.erase(previous_character(search_text_, search_text_.size()));
-        return;
-      }
+      if (text_search_.rub_out()) return;
       [[fallthrough]];
     case KeyAction::abort:
       reading_search_text_ = false;
       show_line(entry_before_search_, cursor_before_search_);
       return;
     case KeyAction::unix_word_rubout:
-      search_text_.erase(spaced_word_start_before(search_text_, search_text_.size()));
+      text_search_.rub_out_word();
       return;
     case KeyAction::unix_line_discard:
     case KeyAction::kill_whole_line:
-      search_text_.clear();
+      text_search_.clear();
       return;
     case KeyAction::accept_line:
       reading_search_text_ = false;
@@ -880,41 +869,29 @@ void LineEditor::act_on_search_text(const Key& key) {
 }
 
 // Seeks the text typed in the answers before the one shown (Alt-P) or after it (Alt-N), as
-// readline does: the newest match back, the oldest forward, put in the line with the cursor on
-// the text found and the mark after it, as readline marks the region found. An empty text
-// seeks the last text again, on from the answer it found.
+// readline does, and puts the answer found in the line with the cursor on the text found and
+// the mark after it, as readline marks the region found.
 void LineEditor::seek_search_text() {
   colon_left_ = false;
-  if (!search_text_.empty()) {
-    last_search_text_ = search_text_;
-    last_search_entry_ = drafts_.shown();
-  } else if (last_search_text_.empty()) {
+  if (!text_search_.can_seek()) {
     // Nothing to seek: readline leaves the line it read the text in, empty, and the colon
     // before it until the line ends.
     edited().set({}, 0);
     colon_left_ = true;
     return;
   }
-  const std::string& sought = last_search_text_;
-  const std::size_t answers = drafts_.size() - 1;
   row_.show_another_text();
-  // The answer the last text found may be gone from a shorter history: then nothing is found.
-  for (std::size_t entry = last_search_entry_; entry <= answers;) {
-    if (seeking_forward_ ? entry + 1 >= answers : entry == 0) break;
-    entry = seeking_forward_ ? entry + 1 : entry - 1;
-    const std::size_t at =
-        seeking_forward_ ? drafts_.text(entry).find(sought) : drafts_.text(entry).rfind(sought);
-    if (at == std::string::npos) continue;
-    last_search_entry_ = entry;
-    // Readline puts the answer found in place of the text sought, and what undo had kept of
-    // the line goes: one undo gives back the text sought.
-    edited().set(search_text_, search_text_.size());
-    put_found_line(entry, at);
-    edited().set_mark(std::min(at + sought.size(), line().size()));
+  const std::optional<TextFound> found = text_search_.seek(drafts_);
+  if (!found) {
+    // None: the line as it was, the cursor at its start.
+    edited().move_to(0);
     return;
   }
-  // None: the line as it was, the cursor at its start.
-  edited().move_to(0);
+  // Readline puts the answer found in place of the text sought, and what undo had kept of the
+  // line goes: one undo gives back the text sought.
+  edited().set(text_search_.text(), text_search_.text().size());
+  put_found_line(found->entry, found->at);
+  edited().set_mark(std::min(found->at + found->length, line().size()));
 }
 
 void LineEditor::redraw(int width) {
@@ -926,8 +903,8 @@ std::string LineEditor::screen_update() {
   if (state_ != LineState::ended && !quoting_run_) {
     if (reading_search_text_) {
       // The text sought may hold a control character put in by Ctrl-V: it is drawn as `^A`.
-      std::size_t cursor = 1 + search_text_.size();
-      const std::string shown = shown_line(":" + search_text_, cursor);
+      std::size_t cursor = 1 + text_search_.text().size();
+      const std::string shown = shown_line(":" + text_search_.text(), cursor);
       row_.show(shown, cursor, screen_);
     } else if (searching_) {
       const std::string prompt = search_.prompt();

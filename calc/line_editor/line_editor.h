@@ -18,6 +18,7 @@
 #include "calc/line_editor/history_word_yank.h"
 #include "calc/line_editor/key_reader.h"
 #include "calc/line_editor/kill_ring.h"
+#include "calc/line_editor/non_incremental_search.h"
 #include "calc/line_editor/numeric_argument.h"
 #include "calc/line_editor/screen_row.h"
 
@@ -164,10 +165,7 @@ class LineEditor {
   // the last such search and the answer it found, which an empty text seeks again.
   bool reading_search_text_ = false;
   bool colon_left_ = false;  // Enter found nothing to seek: the colon stays before the line
-  bool seeking_forward_ = false;
-  std::string search_text_;
-  std::string last_search_text_;
-  std::size_t last_search_entry_ = 0;
+  NonIncrementalSearch text_search_;
 
   bool searching_ = false;
   HistorySearch search_;

@@ -157,6 +157,12 @@ bool is_letter_or_digit(char32_t code_point) {
   return after != ranges.begin() && code_point <= (after - 1)->last;
 }
 
+std::size_t spaced_word_start_before(std::string_view text, std::size_t at) {
+  while (at > 0 && text[at - 1] == ' ') --at;
+  while (at > 0 && text[at - 1] != ' ') --at;
+  return at;
+}
+
 std::size_t word_start_before(std::string_view text, std::size_t at) {
   while (at > 0 && !is_word_character(text, previous_character(text, at))) {
     at = previous_character(text, at);

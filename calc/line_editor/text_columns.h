@@ -79,6 +79,10 @@ bool is_letter_or_digit(char32_t code_point);
 /// then over the word.
 std::size_t word_start_before(std::string_view text, std::size_t at);
 
+/// Where the word before `at` starts as Ctrl-W finds it, words parted by spaces alone: back over
+/// spaces, then to a space.
+std::size_t spaced_word_start_before(std::string_view text, std::size_t at);
+
 /// Where the word after `at`, or the one `at` is in, ends: on over what separates words, then
 /// over the word.
 std::size_t word_end_after(std::string_view text, std::size_t at);
