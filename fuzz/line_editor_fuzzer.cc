@@ -101,7 +101,7 @@ void check_cursor(const calc::LineEditor& editor) {
 }
 
 // The screen may get valid UTF-8 text without controls, CR, LF, ESC [ digits C, D or K, ESC [ J
-// to clear below the row, and ESC [ H and ESC [ 2 J to clear it, nothing else.
+// to clear below the row, and ESC [ H, ESC [ 2 J and ESC [ 3 J to clear it, nothing else.
 void check_screen(std::string_view update) {
   std::size_t text_start = 0;
   const auto check_text = [&](std::size_t end) {
@@ -120,7 +120,7 @@ void check_screen(std::string_view update) {
       const std::string_view sequence = update.substr(digits, end + 1 - digits);
       const bool moves = end < update.size() &&
                          std::string_view("CDK").find(update[end]) != std::string_view::npos;
-      if (!moves && sequence != "H" && sequence != "J" && sequence != "2J") {
+      if (!moves && sequence != "H" && sequence != "J" && sequence != "2J" && sequence != "3J") {
         fail("a control sequence the editor does not write", update.substr(at));
       }
       at = end;

@@ -1490,6 +1490,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {"\r", "23", 0},  // none found: at the start
                       {alt_n, ":", 1},
                       {"\r", "31", 0}}},
+        // The text sought again is found in the answer shown itself, which it shows.
+        KeyByKeyCase{"SeekingAgainFindsTheAnswerShown",
+                     {"12", "23", "31"},
+                     "",
+                     {{alt_p, ":", 1},
+                      {"2", ":2", 2},
+                      {"\r", "23", 0},
+                      {"\x1b[A", "31", 2},
+                      {"\x1b[A", "23", 2},
+                      {"\x1b[A", "12", 2},
+                      {alt_p, ":", 1},
+                      {"\r", "12", 1}}},
         KeyByKeyCase{"TheTextSoughtEdited",
                      {"12", "23", "31"},
                      "",

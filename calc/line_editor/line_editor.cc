@@ -935,7 +935,7 @@ void LineEditor::search_history_by_start(int count) {
     --wanted;
   }
   if (found) {
-    put_found_line(start_found_entry_, start_sought_.size());
+    put_found_line(drafts_[start_found_entry_], start_sought_.size());
     return;
   }
   // None: the line stays, the cursor after the text sought.
@@ -944,8 +944,7 @@ void LineEditor::search_history_by_start(int count) {
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays
 // as it was, and one undo brings back what the line held before.
-void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
-  const std::string found = drafts_[entry];
+void LineEditor::put_found_line(std::string found, std::size_t cursor) {
   change(0, line().size(), found, cursor);
 }
 
@@ -1059,11 +1058,13 @@ void LineEditor::seek_search_text() {
     if (at == std::string::npos) continue;
     last_search_entry_ = entry;
     // Readline puts the answer found in place of the text sought, and what undo had kept of
-    // the line goes: one undo gives back the text sought.
+    // the line goes: one undo gives back the text sought. The answer found may be the one
+    // shown, which the text sought takes the place of first.
+    std::string found = drafts_[entry];
     drafts_[shown_] = search_text_;
     edits_[shown_] = Edits{};
     cursor_ = search_text_.size();
-    put_found_line(entry, at);
+    put_found_line(std::move(found), at);
     mark_ = std::min(at + sought.size(), line().size());
     return;
   }
