@@ -285,13 +285,15 @@ TEST(Loop, HandsOutTheLineInPiecesToASmallBuffer) {
 }
 
 TEST(Loop, DrawsThePromptAskedWithOnCtrlLAndRecallsTheQuestionsOwnLines) {
+  History choices;
+  History numbers;
   Loop loop({keys("7\r"), keys("\x1b[A\r"), keys("\x1b[A\x0c"), pause(1000), look(), keys("\r")});
   const std::vector<std::string_view> number = {"-ADDITION-", "The first number?"};
-  loop.loop().ask(Question::number, number);
+  loop.loop().ask(numbers, number);
   EXPECT_EQ(loop.read(), "7\n");
-  loop.loop().ask(Question::choice, std::vector<std::string_view>{"Press (0) to EXIT"});
+  loop.loop().ask(choices, std::vector<std::string_view>{"Press (0) to EXIT"});
   EXPECT_EQ(loop.read(), "\n");  // no choice entered before
-  loop.loop().ask(Question::number, number);
+  loop.loop().ask(numbers, number);
   EXPECT_EQ(loop.read(), "7\n");
   ASSERT_EQ(loop.seen().looks.size(), 1U);
   EXPECT_EQ(loop.seen().looks[0], "-ADDITION-\nThe first number?\n7");
@@ -300,8 +302,9 @@ TEST(Loop, DrawsThePromptAskedWithOnCtrlLAndRecallsTheQuestionsOwnLines) {
 // A blank line answers nothing, and the calculator reads on for the same question without
 // asking it again: Ctrl-L on the next line still draws its prompt.
 TEST(Loop, DrawsThePromptAgainOnALineAfterABlankOne) {
+  History numbers;
   Loop loop({keys("\r"), keys("\x0c"), pause(1000), look(), keys("5\r")});
-  loop.loop().ask(Question::number, std::vector<std::string_view>{"The second number?"});
+  loop.loop().ask(numbers, std::vector<std::string_view>{"The second number?"});
   EXPECT_EQ(loop.read(), "\n");
   EXPECT_EQ(loop.read(), "5\n");
   ASSERT_EQ(loop.seen().looks.size(), 1U);

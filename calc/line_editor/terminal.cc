@@ -17,13 +17,13 @@ EditLoop::~EditLoop() {
   terminal_->restore_terminal(editor_);
 }
 
-void EditLoop::ask(Question question, std::span<const std::string_view> prompt) {
-  question_ = question;
-  prompt_.clear();
+void EditLoop::ask(History& history, std::span<const std::string_view> prompt) {
+  std::string lines;
   for (std::string_view line : prompt) {
-    prompt_ += line;
-    prompt_ += '\n';
+    lines += line;
+    lines += '\n';
   }
+  editor_.ask(history, lines);
 }
 
 long EditLoop::read_some(char* bytes, std::size_t size) {
@@ -33,7 +33,7 @@ long EditLoop::read_some(char* bytes, std::size_t size) {
 }
 
 long EditLoop::edit_line(char* bytes, std::size_t size) {
-  editor_.start_line(terminal_->width(), question_, prompt_);
+  editor_.start_line(terminal_->width());
   end_key_typed_ = false;
   // Keys read beyond the last line are this one's first.
   LineState state = take_typed();

@@ -89,7 +89,7 @@ class EditLoop final : public ByteSource {
   EditLoop& operator=(const EditLoop&) = delete;
 
   long read_some(char* bytes, std::size_t size) override;
-  void ask(Question question, std::span<const std::string_view> prompt) override;
+  void ask(History& history, std::span<const std::string_view> prompt) override;
 
  private:
   long edit_line(char* bytes, std::size_t size);
@@ -100,8 +100,6 @@ class EditLoop final : public ByteSource {
   std::unique_ptr<RawTerminal> terminal_;
   std::unique_ptr<ByteSource> as_typed_;
   LineEditor editor_;
-  Question question_ = Question::choice;
-  std::string prompt_;           // the lines that asked the question, for Ctrl-L
   std::string typed_;            // bytes read and not yet taken by the editor
   bool end_key_typed_ = false;   // the end-of-input key typed on a line still empty
   bool without_editor_ = false;  // raw mode could not be entered again: keys read as they come
