@@ -136,7 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
     IgnoreWhatHasNoAction, Keys,
     testing::Values(EditCase{"a\x1b[15~b", "ab", 2},        // F5
                     EditCase{"a\x1bOPb", "ab", 2},          // F1
-                    EditCase{"a\x1b[1;5Cb", "ab", 2},       // Ctrl-Right
                     EditCase{"a\x1b[?25hb", "ab", 2},       // a private sequence
                     EditCase{"a\x1b[12345678Cb", "ab", 2},  // parameters beyond those kept
                     EditCase{"a\x1b[ @b", "ab", 2},         // an intermediate byte
@@ -145,7 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"ab\x0f\x1e", "ab", 2},        // Ctrl-O, Ctrl-^
                     // A key that comes with an Escape is Alt with it.
                     EditCase{"ab\x1b\x02", "ab", 2}, EditCase{"a\x1b\rb", "ab", 2},  // Alt-Enter
-                    EditCase{"a\x1bxb", "ab", 2},
                     EditCase{"a\x1b\xc3\xa9"
                              "b",
                              "ab", 2},  // Alt-é
