@@ -116,10 +116,13 @@ bool terminal_can_edit(const char* term) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-void LineEditor::start_line(int width, Question question, std::string_view prompt) {
-  question_ = question;
+void LineEditor::ask(History& history, std::string_view prompt) {
+  history_ = &history;
   prompt_ = prompt;
-  const std::deque<std::string>& lines = history(question);
+}
+
+void LineEditor::start_line(int width) {
+  const History& lines = history();
   drafts_.assign(lines.begin(), lines.end());
   drafts_.emplace_back();
   edits_.assign(drafts_.size(), Edits{});
@@ -850,7 +853,7 @@ void LineEditor::search_character(std::string_view character, int count) {
 // The changes kept for undo may not reach back so far: then the line is set as it was.
 void LineEditor::revert() {
   while (!edits_[shown_].list.empty()) undo();
-  const std::deque<std::string>& lines = history(question_);
+  const History& lines = history();
   const std::string original = shown_ < lines.size() ? lines[shown_] : std::string();
   if (line() != original) {
     drafts_[shown_] = original;
@@ -886,7 +889,7 @@ void LineEditor::end_line() {
   // The whole line stays on screen, as the terminal's own line mode leaves it.
   std::size_t end = text.size();
   row_.show_whole(shown_line(text, end), screen_);
-  std::deque<std::string>& lines = histories_[static_cast<std::size_t>(question_)];
+  History& lines = history();
   if (is_blank(text) || (!lines.empty() && lines.back() == text)) return;
   lines.push_back(text);
   if (lines.size() > max_history_lines) lines.pop_front();
