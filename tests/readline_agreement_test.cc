@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -580,6 +581,7 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
     shown += (shown.empty() ? "" : ", ") + name_of(key);
     if (key.family == Family::quote) quoted = true;
     const int line_row = both.calculator().screen().cursor_row();
+    const int bash_line_row = both.bash().screen().cursor_row();
     const std::string bash_row_before = both.bash().row();
     if (!both.type_to_both(key)) {
       typing.difference = both.failure() + "\n  keys: " + shown;
@@ -591,15 +593,20 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       // The calculator leaves the line it hands on whole on its row; bash's loop shows it in
       // brackets, without the blanks at its end, which the calculator's row cannot show.
       const screen::Screen& bash_screen = both.bash().screen();
-      std::string bash_line = bash_screen.row(bash_screen.cursor_row() - 2);
+      std::string bash_line = bash_screen.row(std::max(bash_screen.cursor_row() - 2, 0));
       // A line with a control character quoted into it is shown by the terminal acting on that
       // character: readline's own drawing of it before Enter is compared instead.
       if (quoted) bash_line = "<" + bash_row_before + ">";
+      // Its loop shows the line on the row after it, and asks again on the next: where its
+      // cursor has not gone so far, readline took the Enter into the line.
+      if (bash_screen.cursor_row() < bash_line_row + 2) bash_line = "(no line ended)";
       if (bash_line.ends_with('>')) {
         bash_line.pop_back();
         bash_line = bash_line.substr(0, bash_line.find_last_not_of(' ') + 1) + ">";
       }
-      const std::string calculator_line = "<" + both.calculator().screen().row(line_row) + ">";
+      const std::string calculator_line = both.calculator().screen().cursor_row() > line_row
+                                              ? "<" + both.calculator().screen().row(line_row) + ">"
+                                              : "(no line ended)";
       if (bash_line != calculator_line) differs("the line handed on", bash_line, calculator_line);
       if (&key == &sequence.back() || !typing.difference.empty()) return typing;
       if (!both.back_at_a_number()) {
@@ -1262,6 +1269,8 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"OverwritingBackspacePastTheStart",
                {},
                {"123", "Home", "Right", "Insert", "Alt-3", "Backspace", "Ctrl-Y"}},
+        // Enter among the keys a negative count quotes is quoted too: no line ends.
+        Picked{"EnterAmongANegativeCountsQuotes", {}, {"Alt--", "Alt-3", "Ctrl-V", "a"}},
         Picked{"QuotedKeys",
                {},
                {"1", "Alt-2", "Ctrl-V", "Ctrl-B", "Alt--", "2", "Ctrl-V", "Tab", "Ctrl-B", "9"}},

@@ -102,10 +102,13 @@ bool terminal_can_edit(const char* term) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-void LineEditor::start_line(int width, Question question, std::string_view prompt) {
-  question_ = question;
+void LineEditor::ask(History& history, std::string_view prompt) {
+  history_ = &history;
   prompt_ = prompt;
-  drafts_.start(history(question));
+}
+
+void LineEditor::start_line(int width) {
+  drafts_.start(history());
   state_ = LineState::editing;
   action_ = previous_action_ = KeyAction::accept_line;
   kill_ring_.end_run();
@@ -731,7 +734,7 @@ void LineEditor::search_character(std::string_view character, int count) {
 // Undoes every change to the line: a recalled answer is as it was entered, a new line empty.
 // The changes kept for undo may not reach back so far: then the line is set as it was.
 void LineEditor::revert() {
-  const std::deque<std::string>& lines = history(question_);
+  const History& lines = history();
   edited().revert(drafts_.shown() < lines.size() ? lines[drafts_.shown()] : std::string());
 }
 
@@ -761,7 +764,7 @@ void LineEditor::end_line() {
   // The whole line stays on screen, as the terminal's own line mode leaves it.
   std::size_t end = text.size();
   row_.show_whole(shown_line(text, end), screen_);
-  std::deque<std::string>& lines = histories_[static_cast<std::size_t>(question_)];
+  History& lines = history();
   if (is_blank(text) || (!lines.empty() && lines.back() == text)) return;
   lines.push_back(text);
   if (lines.size() > max_history_lines) lines.pop_front();
@@ -786,15 +789,16 @@ void LineEditor::search_history_by_start(int count) {
   if (count == 0) return;
   const bool again = previous_action_ == KeyAction::history_search_backward ||
                      previous_action_ == KeyAction::history_search_forward;
-  if (!again)
+  if (!again) {
     prefix_search_.start(std::string_view(line()).substr(0, edited().cursor()), drafts_.shown());
+  }
   const std::size_t sought = prefix_search_.sought().size();
   if (sought == 0) {
     walk_history(count);
     return;
   }
   if (const std::optional<std::size_t> entry = prefix_search_.find(drafts_, count)) {
-    put_found_line(*entry, sought);
+    put_found_line(drafts_.text(*entry), sought);
     return;
   }
   // None: the line stays, the cursor after the text sought.
@@ -803,8 +807,7 @@ void LineEditor::search_history_by_start(int count) {
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays
 // as it was, and one undo brings back what the line held before.
-void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
-  const std::string found = drafts_.text(entry);
+void LineEditor::put_found_line(std::string found, std::size_t cursor) {
   change(0, line().size(), found, cursor);
 }
 
@@ -888,9 +891,11 @@ void LineEditor::seek_search_text() {
     return;
   }
   // Readline puts the answer found in place of the text sought, and what undo had kept of the
-  // line goes: one undo gives back the text sought.
+  // line goes: one undo gives back the text sought. The answer found may be the one shown,
+  // which the text sought takes the place of first.
+  std::string answer = drafts_.text(found->entry);
   edited().set(text_search_.text(), text_search_.text().size());
-  put_found_line(found->entry, found->at);
+  put_found_line(std::move(answer), found->at);
   edited().set_mark(std::min(found->at + found->length, line().size()));
 }
 
