@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "calc/line_editor/command_properties.h"
 #include "calc/line_editor/text_columns.h"
 
 namespace calc {
@@ -512,7 +513,7 @@ bool KeyReader::add_bound(std::string_view keys) {
   const bool with_alt = keys.size() > 1 && keys[0] == escape && keys[1] != '[' && keys[1] != 'O';
   // A count's key tells its digit or minus.
   if (action) add(*action, action == digit_argument ? std::string(1, keys.back()) : "", with_alt);
-  if (action && reads_next_key(*action)) state_ = State::verbatim;
+  if (action && properties(*action).reads_next_key) state_ = State::verbatim;
   return action.has_value();
 }
 

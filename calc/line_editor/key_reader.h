@@ -79,13 +79,6 @@ enum class KeyAction {
                    ///< as readline aborts on such a key
 };
 
-/// Whether a key reads the key typed after it as typed, and acts on it: quoted-insert and the
-/// character searches.
-constexpr bool reads_next_key(KeyAction action) {
-  return action == KeyAction::quoted_insert || action == KeyAction::character_search ||
-         action == KeyAction::character_search_backward;
-}
-
 /// A row of the keymap: a key's bytes as a terminal sends them, and the editing function it is
 /// bound to.
 struct KeyBinding {

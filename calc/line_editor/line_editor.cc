@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/line_editor/command_properties.h"
 #include "calc/line_editor/letter_case.h"
 #include "calc/line_editor/text_columns.h"
 
@@ -17,28 +18,6 @@ namespace {
 
 bool is_blank(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
-}
-
-// The deletes that Ctrl-Y puts back; a run of them makes one piece, as in bash.
-bool is_kill(KeyAction action) {
-  switch (action) {
-    case KeyAction::kill_line:
-    case KeyAction::unix_line_discard:
-    case KeyAction::unix_word_rubout:
-    case KeyAction::backward_kill_word:
-    case KeyAction::kill_word:
-    case KeyAction::backward_kill_line:
-    case KeyAction::kill_whole_line:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Backspace and Delete, which with a count typed are kills, as in readline.
-bool deletes_characters(KeyAction action) {
-  return action == KeyAction::backward_delete_char || action == KeyAction::delete_char ||
-         action == KeyAction::delete_char_or_eof;
 }
 
 // The place `count` characters on from `at`, or back when `count` is negative, within the line.
@@ -151,9 +130,9 @@ LineState LineEditor::act_on_keys() {
     // reads them inside one command, which then acts on the key after them.
     if (!reading_search_text_ && !searching_ && take_argument(*key)) continue;
     action_ = key->action;
-    // Readline's abort, which a key bound to nothing runs too, leaves a run of kills going.
-    const bool aborts = action_ == KeyAction::abort || action_ == KeyAction::unbound;
-    if (!is_kill(action_) && !aborts && !(argument_.given() && deletes_characters(action_))) {
+    const KillRun kill_run = properties(action_).kill_run;
+    if (kill_run == KillRun::ends ||
+        (kill_run == KillRun::kills_if_counted && !argument_.given())) {
       kill_ring_.end_run();
     }
     kill_ring_.next_key();
@@ -166,7 +145,7 @@ LineState LineEditor::act_on_keys() {
     }
     previous_action_ = action_;
     // The count is spent, unless the key acts on the key after it.
-    if (argument_.typed() && !reads_next_key(action_)) argument_.spend();
+    if (argument_.typed() && !properties(action_).reads_next_key) argument_.spend();
   }
   return state_;
 }
@@ -445,10 +424,8 @@ void LineEditor::show_line(std::size_t entry, std::size_t cursor) {
 
 void LineEditor::change(std::size_t from, std::size_t to, std::string_view inserted,
                         std::size_t cursor) {
-  // Characters typed one after another are undone together, as a word typed; a count typed
-  // before a character is a key between them.
-  const bool typing_on = action_ == KeyAction::self_insert && !argument_.typed() &&
-                         previous_action_ == KeyAction::self_insert;
+  const bool typing_on = properties(action_).undo == UndoGroup::typing && !argument_.typed() &&
+                         action_ == previous_action_;
   edited().change(from, to, inserted, cursor, typing_on);
 }
 

@@ -1,0 +1,123 @@
+// The table of what each editing function is, held to what the editor does: the count a
+// function takes, and the kills that go on the kill ring.
+#include "calc/line_editor/command_properties.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "calc/io/streams.h"
+#include "calc/line_editor/line_editor.h"
+
+namespace calc {
+namespace {
+
+// The bytes of a key bound to `action`, the first in the keymap.
+std::string key_for(KeyAction action) {
+  for (const KeyBinding& binding : keymap()) {
+    if (binding.action == action) return std::string(binding.keys);
+  }
+  return {};
+}
+
+// What a line is after keys.
+struct After {
+  std::string line;
+  std::size_t cursor;
+  LineState state;
+  bool operator==(const After&) const = default;
+};
+
+void PrintTo(const After& after, std::ostream* out) {
+  *out << '"' << after.line << "\" at " << after.cursor << ", state "
+       << static_cast<int>(after.state);
+}
+
+// Two answers in the history, a piece on the kill ring, the cursor on 34 of "12 34 56"; then
+// `keys`.
+After after(const std::string& keys) {
+  History history{"1 + 2", "3 4 5"};
+  LineEditor editor;
+  editor.ask(history, {});
+  editor.start_line(80);
+  const std::string before =
+      "7 8\x15"
+      "12 34 56\x1b[D\x1b[D\x1b[D";
+  for (const char byte : before) editor.take(byte);
+  LineState state = LineState::editing;
+  for (const char byte : keys) state = editor.take(byte);
+  return After{editor.line(), editor.cursor(), state};
+}
+
+const std::string alt_3 =
+    "\x1b"
+    "3";
+
+TEST(CommandProperties, AFunctionThatTakesNoCountActsOnceWhateverItIs) {
+  for (const CommandProperties& row : command_rows::rows) {
+    const std::string key = key_for(row.action);
+    const bool once = row.count == CountUse::none || row.count == CountUse::whether_typed;
+    // An Escape pressed alone goes on with the count for the key after it.
+    if (!once || key.empty() || row.action == KeyAction::prefix_meta) continue;
+    SCOPED_TRACE(testing::PrintToString(key));
+    EXPECT_EQ(after(alt_3 + key), after(key));
+  }
+}
+
+TEST(CommandProperties, AFunctionTurnedRoundIsTheOtherWaysWithTheCountNegated) {
+  // Each function turned round, and the one of the other way.
+  const std::pair<KeyAction, KeyAction> pairs[] = {
+      {KeyAction::backward_char, KeyAction::forward_char},
+      {KeyAction::next_history, KeyAction::previous_history},
+      {KeyAction::backward_word, KeyAction::forward_word},
+      {KeyAction::backward_kill_word, KeyAction::kill_word},
+      {KeyAction::history_search_forward, KeyAction::history_search_backward},
+      {KeyAction::character_search_backward, KeyAction::character_search},
+  };
+  std::size_t turned = 0;
+  for (const CommandProperties& row : command_rows::rows) {
+    if (row.count == CountUse::turned_round) ++turned;
+  }
+  EXPECT_EQ(turned, std::size(pairs));
+  // A count and the same negated: Alt-2, Alt-- 2 and Alt-0.
+  const std::pair<std::string, std::string> counts[] = {{"\x1b"
+                                                         "2",
+                                                         "\x1b-2"},
+                                                        {"\x1b-2",
+                                                         "\x1b"
+                                                         "2"},
+                                                        {"\x1b"
+                                                         "0",
+                                                         "\x1b"
+                                                         "0"}};
+  for (const auto& [action, other_way] : pairs) {
+    ASSERT_EQ(properties(action).count, CountUse::turned_round);
+    // A character search's key: the character sought.
+    const std::string sought = properties(action).reads_next_key ? "3" : "";
+    for (const auto& [count, negated] : counts) {
+      SCOPED_TRACE(testing::PrintToString(count + key_for(action)));
+      EXPECT_EQ(after(count + key_for(action) + sought),
+                after(negated + key_for(other_way) + sought));
+    }
+  }
+}
+
+TEST(CommandProperties, WhatAKillTakesGoesOnTheKillRingAndTheRestEndsARun) {
+  for (const CommandProperties& row : command_rows::rows) {
+    const std::string key = key_for(row.action);
+    if (row.kill_run != KillRun::kills || key.empty()) continue;
+    SCOPED_TRACE(testing::PrintToString(key));
+    ASSERT_NE(after(key).line, after("").line);
+    // Yank puts back what went where the cursor stood: the line as it was.
+    EXPECT_EQ(after(key + "\x19").line, "12 34 56");
+  }
+  // Two kills make one piece; a function between them that is no kill, two.
+  EXPECT_EQ(after("\x17\x17\x19").line, "12 34 56");
+  EXPECT_EQ(after("\x17\x1b[D\x17\x19").line, "12  56");
+}
+
+}  // namespace
+}  // namespace calc
