@@ -38,11 +38,16 @@ class Argument : public testing::TestWithParam<ArgumentCase> {};
 TEST_P(Argument, ReadsTheKeysIntoThisCount) {
   NumericArgument argument;
   std::vector<ArgumentStep> steps;
-  for (Key key : GetParam().keys) steps.push_back(argument.take(key));
+  // The digits are read while the last key left them going on, as the editor's mode says.
+  bool reading = false;
+  for (Key key : GetParam().keys) {
+    steps.push_back(reading ? argument.take(key) : argument.begin(key));
+    reading = steps.back() == ArgumentStep::none ? reading : goes_on_reading(steps.back());
+  }
   EXPECT_EQ(steps, GetParam().steps);
   EXPECT_EQ(argument.count(), GetParam().count);
   EXPECT_EQ(argument.given(), GetParam().given);
-  EXPECT_EQ(argument.reading(), GetParam().reading);
+  EXPECT_EQ(reading, GetParam().reading);
 }
 
 using enum ArgumentStep;
@@ -68,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"AltMinusAfterDigits", {alt('5'), alt('-')}, {shown, ended}, 5, true, false},
         ArgumentCase{"EscapeOfAnAltKey",
                      {alt('7'), bound(KeyAction::prefix_meta), alt('2')},
-                     {shown, shown, shown},
+                     {shown, escape, shown},
                      72,
                      true,
                      true},
@@ -91,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumericArgument, TheMinusKeyComesBackAsACharacterTyped) {
   NumericArgument argument;
   Key first = alt('5');
-  argument.take(first);
+  argument.begin(first);
   Key minus = alt('-');
   ASSERT_EQ(argument.take(minus), ArgumentStep::ended);
   EXPECT_EQ(minus.action, KeyAction::self_insert);

@@ -92,11 +92,8 @@ void LineEditor::start_line(int width) {
   action_ = previous_action_ = KeyAction::accept_line;
   kill_ring_.end_run();
   argument_.spend();
-  quoting_run_ = false;
   overwriting_ = false;
-  searching_ = false;
-  reading_search_text_ = false;
-  colon_left_ = false;
+  mode_ = editing_mode_ = Mode::editing;
   row_.start(width);
 }
 
@@ -123,12 +120,14 @@ LineState LineEditor::act_on_keys() {
     std::optional<Key> key = keys_.next_key();
     if (!key) break;
     // Alt and a digit ends a search, as any Alt key does, and begins a count.
-    if (searching_ && key->action == KeyAction::digit_argument) {
+    if (mode_ == Mode::incremental_search && key->action == KeyAction::digit_argument) {
       end_search(search_.entry(), search_.at());
     }
     // A count's keys leave what the key before them did for the key after them: readline
     // reads them inside one command, which then acts on the key after them.
-    if (!reading_search_text_ && !searching_ && take_argument(*key)) continue;
+    const bool count_keys =
+        mode_ == Mode::editing || mode_ == Mode::colon_left || mode_ == Mode::reading_count;
+    if (count_keys && take_argument(*key)) continue;
     action_ = key->action;
     const KillRun kill_run = properties(action_).kill_run;
     if (kill_run == KillRun::ends ||
@@ -136,12 +135,20 @@ LineState LineEditor::act_on_keys() {
       kill_ring_.end_run();
     }
     kill_ring_.next_key();
-    if (reading_search_text_) {
-      act_on_search_text(*key);
-    } else if (searching_) {
-      act_in_search(*key);
-    } else {
-      act(*key);
+    switch (mode_) {
+      case Mode::reading_search_text:
+        act_on_search_text(*key);
+        break;
+      case Mode::incremental_search:
+        act_in_search(*key);
+        break;
+      case Mode::reading_next_key:
+      case Mode::quoting:
+        act_on_next_key(*key);
+        break;
+      default:
+        act(*key);
+        break;
     }
     previous_action_ = action_;
     // The count is spent, unless the key acts on the key after it.
@@ -153,27 +160,21 @@ LineState LineEditor::act_on_keys() {
 // Takes a key while a count is typed, or the key that begins one; returns whether the key was
 // part of the count.
 bool LineEditor::take_argument(Key& key) {
-  const ArgumentStep step = argument_.take(key);
-  if (step != ArgumentStep::none && step != ArgumentStep::typed) row_.show_another_text();
+  const ArgumentStep step =
+      mode_ == Mode::reading_count ? argument_.take(key) : argument_.begin(key);
+  if (step == ArgumentStep::none) return false;
+  mode_ = goes_on_reading(step) ? Mode::reading_count : editing_mode_;
+  if (step != ArgumentStep::typed) row_.show_another_text();
   // A count given up is a command that did nothing, which ends a run of kills.
   if (step == ArgumentStep::given_up) kill_ring_.end_run();
-  return step != ArgumentStep::none && step != ArgumentStep::ended;
+  return step != ArgumentStep::ended;
 }
 
 void LineEditor::act(const Key& key) {
   const std::string& text = line();
   switch (key.action) {
     case KeyAction::self_insert:
-      // The key after quoted-insert or a character search comes as a character as typed.
-      if (previous_action_ == KeyAction::quoted_insert) {
-        quote(key.character);
-      } else if (previous_action_ == KeyAction::character_search) {
-        search_character(key.character, count());
-      } else if (previous_action_ == KeyAction::character_search_backward) {
-        search_character(key.character, -count());
-      } else {
-        type(key.character, count(), overwriting_);
-      }
+      type(key.character, count(), overwriting_);
       return;
     case KeyAction::accept_line:
       end_line();
@@ -267,8 +268,8 @@ void LineEditor::act(const Key& key) {
       return;
     case KeyAction::reverse_search_history:
     case KeyAction::forward_search_history:
-      searching_ = true;
-      colon_left_ = false;
+      mode_ = Mode::incremental_search;
+      editing_mode_ = Mode::editing;
       entry_before_search_ = drafts_.shown();
       cursor_before_search_ = edited().cursor();
       // A negative count searches the other way.
@@ -332,10 +333,12 @@ void LineEditor::act(const Key& key) {
     case KeyAction::abort:
     case KeyAction::unbound:
     case KeyAction::prefix_meta:
-    case KeyAction::digit_argument:    // taken before any key acts
+    case KeyAction::digit_argument:  // taken before any key acts
+      return;
     case KeyAction::character_search:  // these act on the key after them
     case KeyAction::character_search_backward:
     case KeyAction::quoted_insert:
+      mode_ = Mode::reading_next_key;
       return;
     case KeyAction::beginning_of_history:
       if (drafts_.shown() > 0) show_line(0, drafts_.text(0).size());
@@ -359,7 +362,7 @@ void LineEditor::act(const Key& key) {
       return;
     case KeyAction::non_incremental_reverse_search_history:
     case KeyAction::non_incremental_forward_search_history:
-      reading_search_text_ = true;
+      mode_ = Mode::reading_search_text;
       text_search_.start(key.action == KeyAction::non_incremental_forward_search_history);
       entry_before_search_ = drafts_.shown();
       cursor_before_search_ = edited().cursor();
@@ -412,8 +415,24 @@ void LineEditor::act_in_search(const Key& key) {
   }
 }
 
+// The key after quoted-insert or a character search, which comes as a character as typed.
+void LineEditor::act_on_next_key(const Key& key) {
+  mode_ = editing_mode_;
+  switch (previous_action_) {
+    case KeyAction::quoted_insert:
+      quote(key.character);
+      return;
+    case KeyAction::character_search:
+      search_character(key.character, count());
+      return;
+    default:
+      search_character(key.character, -count());
+      return;
+  }
+}
+
 void LineEditor::end_search(std::size_t entry, std::size_t cursor) {
-  searching_ = false;
+  mode_ = editing_mode_;
   show_line(entry, cursor);
 }
 
@@ -613,14 +632,13 @@ void LineEditor::delete_horizontal_space() {
 // the last of them.
 void LineEditor::quote(std::string_view character) {
   int times = count();
-  quoting_run_ = false;
   if (times < 0) {
     times = 1;
     // A byte that cut a UTF-8 character short was read with it, as a key of its own: the run
     // ends there.
     if (argument_.more_than_one() && keys_.read_verbatim()) {
       argument_.count_one_off();
-      quoting_run_ = true;
+      mode_ = Mode::quoting;
       action_ = KeyAction::quoted_insert;
     }
   }
@@ -829,7 +847,7 @@ void LineEditor::act_on_search_text(const Key& key) {
       if (text_search_.rub_out()) return;
       [[fallthrough]];
     case KeyAction::abort:
-      reading_search_text_ = false;
+      mode_ = editing_mode_;
       show_line(entry_before_search_, cursor_before_search_);
       return;
     case KeyAction::unix_word_rubout:
@@ -840,7 +858,6 @@ void LineEditor::act_on_search_text(const Key& key) {
       text_search_.clear();
       return;
     case KeyAction::accept_line:
-      reading_search_text_ = false;
       seek_search_text();
       return;
     default:
@@ -852,12 +869,12 @@ void LineEditor::act_on_search_text(const Key& key) {
 // readline does, and puts the answer found in the line with the cursor on the text found and
 // the mark after it, as readline marks the region found.
 void LineEditor::seek_search_text() {
-  colon_left_ = false;
+  mode_ = editing_mode_ = Mode::editing;
   if (!text_search_.can_seek()) {
     // Nothing to seek: readline leaves the line it read the text in, empty, and the colon
     // before it until the line ends.
     edited().set({}, 0);
-    colon_left_ = true;
+    mode_ = editing_mode_ = Mode::colon_left;
     return;
   }
   row_.show_another_text();
@@ -881,34 +898,47 @@ void LineEditor::redraw(int width) {
 }
 
 std::string LineEditor::screen_update() {
-  // An ended input leaves the row as its empty line.
-  if (state_ != LineState::ended && !quoting_run_) {
-    if (reading_search_text_) {
+  // An ended input leaves the row as its empty line; a run of quotes draws it at its end.
+  if (state_ == LineState::ended || mode_ == Mode::quoting) return std::exchange(screen_, {});
+  // Readline shows a count being typed in place of the prompt, and the line alone again as
+  // soon as another key begins, even one that begins with an Escape; the key after
+  // quoted-insert shows the line as it is edited.
+  Mode shown = mode_;
+  if ((shown == Mode::reading_count && keys_.begun()) || shown == Mode::reading_next_key) {
+    shown = editing_mode_;
+  }
+  std::string prompt;
+  std::string_view text = line();
+  std::size_t cursor = edited().cursor();
+  switch (shown) {
+    case Mode::reading_search_text:
       // The text sought may hold a control character put in by Ctrl-V: it is drawn as `^A`.
-      std::size_t cursor = 1 + text_search_.text().size();
-      const std::string shown = shown_line(":" + text_search_.text(), cursor);
-      row_.show(shown, cursor, screen_);
-    } else if (searching_) {
-      const std::string prompt = search_.prompt();
-      std::size_t cursor = prompt.size() + search_.at();
-      const std::string shown = shown_line(prompt + drafts_.text(search_.entry()), cursor);
-      row_.show(shown, cursor, screen_);
-    } else if (argument_.reading() && !keys_.begun()) {
-      // Readline shows a count being typed in place of the prompt, and the line alone again
-      // as soon as another key begins, even one that begins with an Escape.
-      const std::string prompt = "(arg: " + std::to_string(count()) + ") ";
-      std::size_t cursor = edited().cursor();
-      const std::string shown = prompt + shown_line(line(), cursor);
-      row_.show(shown, prompt.size() + cursor, screen_);
-    } else if (colon_left_) {
-      std::size_t cursor = 1 + edited().cursor();
-      const std::string shown = shown_line(":" + line(), cursor);
-      row_.show(shown, cursor, screen_);
-    } else {
-      std::size_t cursor = edited().cursor();
-      const std::string shown = shown_line(line(), cursor);
-      row_.show(shown, cursor, screen_);
-    }
+      prompt = ":";
+      text = text_search_.text();
+      cursor = text.size();
+      break;
+    case Mode::incremental_search:
+      prompt = search_.prompt();
+      text = drafts_.text(search_.entry());
+      cursor = search_.at();
+      break;
+    case Mode::reading_count:
+      prompt = "(arg: " + std::to_string(count()) + ") ";
+      break;
+    case Mode::colon_left:
+      prompt = ":";
+      break;
+    default:
+      break;
+  }
+  if (shown == Mode::reading_count) {
+    // Drawn apart, in place of the prompt: the line's tabs go to the same columns as without.
+    const std::string shown_text = prompt + shown_line(text, cursor);
+    row_.show(shown_text, prompt.size() + cursor, screen_);
+  } else {
+    cursor += prompt.size();
+    const std::string shown_text = shown_line(prompt.append(text), cursor);
+    row_.show(shown_text, cursor, screen_);
   }
   return std::exchange(screen_, {});
 }

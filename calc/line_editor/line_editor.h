@@ -109,6 +109,7 @@ class LineEditor {
   EditedLine& edited() { return drafts_.line(); }
   void act(const Key& key);
   void act_in_search(const Key& key);
+  void act_on_next_key(const Key& key);
   void end_search(std::size_t entry, std::size_t cursor);
   void show_line(std::size_t entry, std::size_t cursor);
   void change(std::size_t from, std::size_t to, std::string_view inserted, std::size_t cursor);
@@ -144,7 +145,23 @@ class LineEditor {
   // The answers to the question asked, or the editor's own lines until one is asked.
   History& history() { return history_ != nullptr ? *history_ : own_history_; }
 
+  // What the keys typed go to, and what the row shows before the line.
+  enum class Mode {
+    editing,
+    colon_left,           // editing, after Alt-P's Enter found nothing to seek: the colon stays
+                          // before the line, as readline leaves it, until the line ends
+    incremental_search,   // Ctrl-R, Ctrl-S
+    reading_search_text,  // Alt-P, Alt-N: the text sought, after a colon
+    reading_count,        // the digits of a numeric argument
+    reading_next_key,     // after quoted-insert or a character search: the key comes as typed
+    quoting,              // a negative count's quotes not all typed: nothing is drawn
+  };
+
   KeyReader keys_;
+  Mode mode_ = Mode::editing;
+  // The editing mode the others give way to: editing, or colon_left, which a count, the key
+  // after quoted-insert and Alt-P's text given up leave as it was.
+  Mode editing_mode_ = Mode::editing;
   History* history_ = nullptr;
   History own_history_;
   std::string prompt_;  // what Ctrl-L draws above the line
@@ -153,7 +170,6 @@ class LineEditor {
   KeyAction action_ = KeyAction::accept_line;           // the key acted on
   KeyAction previous_action_ = KeyAction::accept_line;  // the one before it
   NumericArgument argument_;
-  bool quoting_run_ = false;  // a negative count's quotes are not all typed: nothing is drawn
   KillRing kill_ring_;
   // Insert toggles overwriting. Each line starts inserting, as each call of readline does: a
   // line typed at one question is no reason to overwrite at the next.
@@ -165,11 +181,8 @@ class LineEditor {
 
   // Alt-P and Alt-N: the text sought is read after a colon, then sought in full. The text of
   // the last such search and the answer it found, which an empty text seeks again.
-  bool reading_search_text_ = false;
-  bool colon_left_ = false;  // Enter found nothing to seek: the colon stays before the line
   NonIncrementalSearch text_search_;
 
-  bool searching_ = false;
   HistorySearch search_;
   std::size_t entry_before_search_ = 0;
   std::size_t cursor_before_search_ = 0;

@@ -5,19 +5,19 @@
 
 namespace calc {
 
+ArgumentStep NumericArgument::begin(Key& key) {
+  if (key.action != KeyAction::digit_argument) return ArgumentStep::none;
+  typed_ = true;
+  const ArgumentStep step = take_character(key);
+  return step == ArgumentStep::typed ? ArgumentStep::shown : step;
+}
+
 ArgumentStep NumericArgument::take(Key& key) {
-  if (!reading_) {
-    if (key.action != KeyAction::digit_argument) return ArgumentStep::none;
-    reading_ = true;
-    typed_ = true;
-    const ArgumentStep step = take_character(key);
-    return step == ArgumentStep::typed ? ArgumentStep::shown : step;
-  }
   // The Escape of an Alt key to come, such as Alt-3 typed as Escape then 3: readline shows the
   // line without the count then, and keeps the count for that key.
   if (key.action == KeyAction::prefix_meta) {
     end(key);
-    return ArgumentStep::shown;
+    return ArgumentStep::escape;
   }
   if (key.action == KeyAction::self_insert && key.character.size() == 1) {
     return take_character(key);
@@ -55,9 +55,7 @@ ArgumentStep NumericArgument::take_character(Key& key) {
 ArgumentStep NumericArgument::end(Key& key) {
   // A minus alone counts as -1, and readline then takes it as typed: Alt-- Alt-5 is -15.
   if (minus_alone_ && value_ == 1 && !given_) given_ = true;
-  reading_ = false;
   if (key.action != KeyAction::digit_argument) return ArgumentStep::ended;
-  reading_ = true;
   minus_alone_ = false;
   const ArgumentStep step = take_character(key);
   return step == ArgumentStep::typed ? ArgumentStep::shown : step;

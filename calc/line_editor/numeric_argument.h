@@ -11,31 +11,41 @@ enum class ArgumentStep {
   ended,     ///< it ends the count's typing, and acts with the count: the row shows the line
              ///< without the count again
   typed,     ///< a digit or a minus of the count
-  shown,     ///< part of the count, and the row shows another text: the count begun, or the
-             ///< Escape of an Alt key to come ended its typing
+  shown,     ///< part of the count, and the row shows another text: the count begun, or Alt
+             ///< and a digit again after the count ended
+  escape,    ///< the Escape of an Alt key to come: the count's typing ends, and the count is
+             ///< kept for that key
   given_up,  ///< a digit beyond the largest count: the count is gone, as readline gives it
              ///< up, a command that did nothing
 };
 
+/// Whether the count's digits are still being typed after a key that did `step`.
+constexpr bool goes_on_reading(ArgumentStep step) {
+  return step == ArgumentStep::typed || step == ArgumentStep::shown;
+}
+
 /// Readline's numeric argument, typed before a key: how many times the key acts, or, for some
 /// keys, a number they take. Alt and a digit or a minus begins it, digits and a minus alone
 /// go on with it, and `(arg: N) ` shows before the line while its digits are typed. It knows
-/// nothing of the line: the editor asks it for the count.
+/// nothing of the line, nor whether its digits are being typed: the editor, which holds that
+/// as its mode, gives it the keys that may begin a count, or go on with one, and asks it for
+/// the count.
 class NumericArgument {
  public:
   /// The largest count it may reach: readline gives up one beyond a million.
   static constexpr int max_count = 1000000;
 
-  /// Takes a key while a count is typed, or the key that begins one. A key that ends the count
-  /// may come back changed: Alt-- after digits is a minus typed with the count, as readline
-  /// reads it.
+  /// Takes a key that may begin a count, Alt and a digit or a minus, or go on with the count
+  /// kept for an Alt key to come.
+  ArgumentStep begin(Key& key);
+
+  /// Takes a key while the count's digits are typed. A key that ends the count may come back
+  /// changed: Alt-- after digits is a minus typed with the count, as readline reads it.
   ArgumentStep take(Key& key);
 
   /// The count the key acts on: 1 when none was typed, negative to turn the key round.
   int count() const { return sign_ * value_; }
 
-  /// Whether the count's digits are being typed, which the row shows.
-  bool reading() const { return reading_; }
   /// Whether a count was typed for the key being acted on.
   bool typed() const { return typed_; }
   /// Whether a digit was typed, or a minus stood alone: readline's explicit argument, which
@@ -56,7 +66,6 @@ class NumericArgument {
   ArgumentStep take_character(Key& key);
   ArgumentStep end(Key& key);
 
-  bool reading_ = false;
   bool typed_ = false;
   bool given_ = false;
   bool minus_alone_ = false;  // a minus, and no digit yet
