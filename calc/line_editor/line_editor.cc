@@ -170,205 +170,313 @@ bool LineEditor::take_argument(Key& key) {
   return step != ArgumentStep::ended;
 }
 
-void LineEditor::act(const Key& key) {
-  const std::string& text = line();
-  switch (key.action) {
-    case KeyAction::self_insert:
-      type(key.character, count(), overwriting_);
-      return;
-    case KeyAction::accept_line:
-      end_line();
-      return;
-    case KeyAction::backward_char:
-      edited().move_to(characters_from(text, edited().cursor(), -count()));
-      return;
-    case KeyAction::forward_char:
-      edited().move_to(characters_from(text, edited().cursor(), count()));
-      return;
-    case KeyAction::beginning_of_line:
-      edited().move_to(0);
-      return;
-    case KeyAction::end_of_line:
-      edited().move_to(text.size());
-      return;
-    case KeyAction::backward_word:
-      edited().move_to(words_from(text, edited().cursor(), -count()));
-      return;
-    case KeyAction::forward_word:
-      edited().move_to(words_from(text, edited().cursor(), count()));
-      return;
-    case KeyAction::previous_history:
-      walk_history(count());
-      return;
-    case KeyAction::next_history:
-      walk_history(-count());
-      return;
-    case KeyAction::backward_delete_char:
-      if (count() < 0) {
-        delete_characters(-count());
-      } else if (overwriting_) {
-        rub_out_overwriting(count());
-      } else {
-        rub_out(count());
-      }
-      return;
-    case KeyAction::delete_char_or_eof:
-      // After a count Ctrl-D only deletes: readline takes it as the end of the input only as a
-      // key of its own.
-      if (text.empty() && !argument_.typed()) {
-        state_ = LineState::input_ended;
-        return;
-      }
-      [[fallthrough]];
-    case KeyAction::delete_char:
-      if (count() < 0) {
-        rub_out(-count());
-      } else {
-        delete_characters(count());
-      }
-      return;
-    // A negative count turns a kill to the line's end into one to its start, and back. A kill
-    // to the end marks where the cursor stands even when it finds nothing, as readline's does.
-    case KeyAction::kill_line:
-    case KeyAction::backward_kill_line:
-      if ((key.action == KeyAction::kill_line) != (count() < 0)) {
-        kill(edited().cursor(), text.size());
-        edited().set_mark(edited().cursor());
-      } else {
-        kill(0, edited().cursor());
-      }
-      return;
-    case KeyAction::unix_line_discard:
-      kill(0, edited().cursor());
-      return;
-    case KeyAction::unix_word_rubout: {
-      std::size_t start = edited().cursor();
-      for (int words = std::max(count(), 1); words > 0 && start > 0; --words) {
-        start = spaced_word_start_before(text, start);
-      }
-      kill(start, edited().cursor());
-      return;
-    }
-    case KeyAction::backward_kill_word:
-    case KeyAction::kill_word: {
-      const int words = key.action == KeyAction::kill_word ? count() : -count();
-      const std::size_t end = words_from(text, edited().cursor(), words);
-      kill(std::min(edited().cursor(), end), std::max(edited().cursor(), end));
-      edited().set_mark(edited().cursor());  // as readline sets it, even when nothing was killed
-      return;
-    }
-    case KeyAction::yank:
-      yank();
-      return;
-    case KeyAction::undo:
-      for (int changes = count(); changes > 0 && edited().can_undo(); --changes) edited().undo();
-      return;
-    case KeyAction::transpose_chars:
-      transpose(count());
-      return;
-    case KeyAction::reverse_search_history:
-    case KeyAction::forward_search_history:
-      mode_ = Mode::incremental_search;
-      editing_mode_ = Mode::editing;
-      entry_before_search_ = drafts_.shown();
-      cursor_before_search_ = edited().cursor();
-      // A negative count searches the other way.
-      search_.start(drafts_.shown(), edited().cursor(),
-                    (key.action == KeyAction::forward_search_history) != (count() < 0));
-      row_.show_another_text();
-      return;
-    case KeyAction::clear_screen:
-      // With a count, readline draws the line again and leaves the screen.
-      if (argument_.given()) {
-        row_.redraw(row_.width());
-      } else {
-        clear_screen(false);
-      }
-      return;
-    case KeyAction::clear_display:
-      clear_screen(true);  // whatever the count, as readline's clear-display
-      return;
-    case KeyAction::transpose_words:
-      transpose_words(count());
-      return;
-    case KeyAction::upcase_word:
-    case KeyAction::downcase_word:
-    case KeyAction::capitalize_word:
-      change_case(key.action, count());
-      return;
-    case KeyAction::delete_horizontal_space:
-      delete_horizontal_space();
-      return;
-    case KeyAction::kill_whole_line:
-      // Readline moves the cursor to the start first, so the line goes after what a run of
-      // kills took; the mark and the cursor end at the start.
-      kill(0, text.size(), false);
-      return;
-    case KeyAction::yank_pop:
-      yank_pop();
-      return;
-    case KeyAction::set_mark:
-      // With a count, the mark goes to that place in the line, where there is one.
-      if (!argument_.given()) {
-        edited().set_mark(edited().cursor());
-      } else if (count() >= 0 && static_cast<std::size_t>(count()) <= text.size()) {
-        edited().set_mark(static_cast<std::size_t>(count()));
-      }
-      return;
-    case KeyAction::exchange_point_and_mark: {
-      // The mark stays at its place in bytes as text before it goes, so it may now be within a
-      // character: the cursor goes to the end of that character.
-      const std::size_t mark = edited().mark();
-      edited().set_mark(edited().cursor());
-      edited().move_onto(std::min(mark, text.size()));
-      return;
-    }
-    case KeyAction::revert_line:
-      revert();
-      return;
-    case KeyAction::overwrite_mode:
-      // With a count, a positive one overwrites and any other inserts.
-      overwriting_ = argument_.given() ? count() > 0 : !overwriting_;
-      return;
-    case KeyAction::abort:
-    case KeyAction::unbound:
-    case KeyAction::prefix_meta:
-    case KeyAction::digit_argument:  // taken before any key acts
-      return;
-    case KeyAction::character_search:  // these act on the key after them
-    case KeyAction::character_search_backward:
-    case KeyAction::quoted_insert:
-      mode_ = Mode::reading_next_key;
-      return;
-    case KeyAction::beginning_of_history:
-      if (drafts_.shown() > 0) show_line(0, drafts_.text(0).size());
-      return;
-    case KeyAction::end_of_history:
-      if (drafts_.shown() < drafts_.answers()) {
-        show_line(drafts_.answers(), drafts_.text(drafts_.answers()).size());
-      }
-      return;
-    case KeyAction::history_search_backward:
-      search_history_by_start(count());
-      return;
-    case KeyAction::history_search_forward:
-      search_history_by_start(-count());
-      return;
-    case KeyAction::yank_last_arg:
-      yank_history_word(true);
-      return;
-    case KeyAction::yank_nth_arg:
-      yank_history_word(false);
-      return;
-    case KeyAction::non_incremental_reverse_search_history:
-    case KeyAction::non_incremental_forward_search_history:
-      mode_ = Mode::reading_search_text;
-      text_search_.start(key.action == KeyAction::non_incremental_forward_search_history);
-      entry_before_search_ = drafts_.shown();
-      cursor_before_search_ = edited().cursor();
-      row_.show_another_text();
-      return;
+// The commands, one per editing function, each given its key and its count (see CountUse).
+
+void LineEditor::self_insert(const Key& key, int count) {
+  type(key.character, count, overwriting_);
+}
+
+void LineEditor::accept_line(const Key& /*key*/, int /*count*/) {
+  end_line();
+}
+
+void LineEditor::forward_char(const Key& /*key*/, int count) {
+  edited().move_to(characters_from(line(), edited().cursor(), count));
+}
+
+void LineEditor::beginning_of_line(const Key& /*key*/, int /*count*/) {
+  edited().move_to(0);
+}
+
+void LineEditor::end_of_line(const Key& /*key*/, int /*count*/) {
+  edited().move_to(line().size());
+}
+
+void LineEditor::forward_word(const Key& /*key*/, int count) {
+  edited().move_to(words_from(line(), edited().cursor(), count));
+}
+
+void LineEditor::previous_history(const Key& /*key*/, int count) {
+  walk_history(count);
+}
+
+void LineEditor::backward_delete_char(const Key& /*key*/, int count) {
+  if (count < 0) {
+    delete_characters(-count);
+  } else if (overwriting_) {
+    rub_out_overwriting(count);
+  } else {
+    rub_out(count);
   }
+}
+
+void LineEditor::delete_char(const Key& /*key*/, int count) {
+  if (count < 0) {
+    rub_out(-count);
+  } else {
+    delete_characters(count);
+  }
+}
+
+void LineEditor::delete_char_or_eof(const Key& key, int count) {
+  // After a count Ctrl-D only deletes: readline takes it as the end of the input only as a key
+  // of its own.
+  if (line().empty() && !argument_.typed()) {
+    state_ = LineState::input_ended;
+    return;
+  }
+  delete_char(key, count);
+}
+
+// A negative count turns a kill to the line's end into one to its start, and back.
+void LineEditor::kill_line(const Key& /*key*/, int count) {
+  if (count < 0) {
+    kill(0, edited().cursor());
+  } else {
+    kill_to_end();
+  }
+}
+
+void LineEditor::backward_kill_line(const Key& /*key*/, int count) {
+  if (count < 0) {
+    kill_to_end();
+  } else {
+    kill(0, edited().cursor());
+  }
+}
+
+// A kill to the end marks where the cursor stands even when it finds nothing, as readline's
+// does.
+void LineEditor::kill_to_end() {
+  kill(edited().cursor(), line().size());
+  edited().set_mark(edited().cursor());
+}
+
+void LineEditor::unix_line_discard(const Key& /*key*/, int /*count*/) {
+  kill(0, edited().cursor());
+}
+
+void LineEditor::unix_word_rubout(const Key& /*key*/, int count) {
+  std::size_t start = edited().cursor();
+  for (int words = std::max(count, 1); words > 0 && start > 0; --words) {
+    start = spaced_word_start_before(line(), start);
+  }
+  kill(start, edited().cursor());
+}
+
+void LineEditor::kill_word(const Key& /*key*/, int count) {
+  const std::size_t cursor = edited().cursor();
+  const std::size_t end = words_from(line(), cursor, count);
+  kill(std::min(cursor, end), std::max(cursor, end));
+  edited().set_mark(edited().cursor());  // as readline sets it, even when nothing was killed
+}
+
+void LineEditor::yank(const Key& /*key*/, int /*count*/) {
+  put_back_piece();
+}
+
+void LineEditor::undo(const Key& /*key*/, int count) {
+  for (int changes = count; changes > 0 && edited().can_undo(); --changes) edited().undo();
+}
+
+void LineEditor::reverse_search_history(const Key& /*key*/, int count) {
+  // A negative count searches the other way.
+  begin_incremental_search(count < 0);
+}
+
+void LineEditor::forward_search_history(const Key& /*key*/, int count) {
+  begin_incremental_search(count >= 0);
+}
+
+void LineEditor::begin_incremental_search(bool forward) {
+  mode_ = Mode::incremental_search;
+  editing_mode_ = Mode::editing;
+  entry_before_search_ = drafts_.shown();
+  cursor_before_search_ = edited().cursor();
+  search_.start(drafts_.shown(), edited().cursor(), forward);
+  row_.show_another_text();
+}
+
+void LineEditor::clear_screen(const Key& /*key*/, int /*count*/) {
+  // With a count, readline draws the line again and leaves the screen.
+  if (argument_.given()) {
+    row_.redraw(row_.width());
+  } else {
+    clear(false);
+  }
+}
+
+void LineEditor::clear_display(const Key& /*key*/, int /*count*/) {
+  clear(true);
+}
+
+void LineEditor::do_nothing(const Key& /*key*/, int /*count*/) {}
+
+void LineEditor::delete_horizontal_space(const Key& /*key*/, int /*count*/) {
+  const std::string& text = line();
+  std::size_t start = edited().cursor();
+  std::size_t end = edited().cursor();
+  while (start > 0 && text[start - 1] == ' ') --start;
+  while (end < text.size() && text[end] == ' ') ++end;
+  erase(start, end);
+}
+
+void LineEditor::kill_whole_line(const Key& /*key*/, int /*count*/) {
+  // Readline moves the cursor to the start first, so the line goes after what a run of kills
+  // took; the mark and the cursor end at the start.
+  kill(0, line().size(), false);
+}
+
+void LineEditor::set_mark(const Key& /*key*/, int count) {
+  // With a count, the mark goes to that place in the line, where there is one.
+  if (!argument_.given()) {
+    edited().set_mark(edited().cursor());
+  } else if (count >= 0 && static_cast<std::size_t>(count) <= line().size()) {
+    edited().set_mark(static_cast<std::size_t>(count));
+  }
+}
+
+void LineEditor::exchange_point_and_mark(const Key& /*key*/, int /*count*/) {
+  // The mark stays at its place in bytes as text before it goes, so it may now be within a
+  // character: the cursor goes to the end of that character.
+  const std::size_t mark = edited().mark();
+  edited().set_mark(edited().cursor());
+  edited().move_onto(std::min(mark, line().size()));
+}
+
+void LineEditor::read_next_key(const Key& /*key*/, int /*count*/) {
+  mode_ = Mode::reading_next_key;
+}
+
+// Undoes every change to the line: a recalled answer is as it was entered, a new line empty.
+// The changes kept for undo may not reach back so far: then the line is set as it was.
+void LineEditor::revert_line(const Key& /*key*/, int /*count*/) {
+  const History& lines = history();
+  edited().revert(drafts_.shown() < lines.size() ? lines[drafts_.shown()] : std::string());
+}
+
+void LineEditor::overwrite_mode(const Key& /*key*/, int count) {
+  // With a count, a positive one overwrites and any other inserts.
+  overwriting_ = argument_.given() ? count > 0 : !overwriting_;
+}
+
+void LineEditor::beginning_of_history(const Key& /*key*/, int /*count*/) {
+  if (drafts_.shown() > 0) show_line(0, drafts_.text(0).size());
+}
+
+void LineEditor::end_of_history(const Key& /*key*/, int /*count*/) {
+  if (drafts_.shown() < drafts_.answers()) {
+    show_line(drafts_.answers(), drafts_.text(drafts_.answers()).size());
+  }
+}
+
+void LineEditor::yank_last_arg(const Key& /*key*/, int count) {
+  yank_history_word(true, count);
+}
+
+void LineEditor::yank_nth_arg(const Key& /*key*/, int count) {
+  yank_history_word(false, count);
+}
+
+void LineEditor::non_incremental_reverse_search_history(const Key& /*key*/, int /*count*/) {
+  begin_reading_search_text(false);
+}
+
+void LineEditor::non_incremental_forward_search_history(const Key& /*key*/, int /*count*/) {
+  begin_reading_search_text(true);
+}
+
+void LineEditor::begin_reading_search_text(bool forward) {
+  mode_ = Mode::reading_search_text;
+  text_search_.start(forward);
+  entry_before_search_ = drafts_.shown();
+  cursor_before_search_ = edited().cursor();
+  row_.show_another_text();
+}
+
+// Each function's command, and for one that reads the key after it, what that key does, in
+// KeyAction's order, beside the rows of command_properties.h. A function turned round
+// (CountUse::turned_round) runs the other way's command.
+constexpr std::array<LineEditor::CommandRow, command_rows::rows.size()> LineEditor::commands_{{
+    {KeyAction::self_insert, &LineEditor::self_insert},
+    {KeyAction::accept_line, &LineEditor::accept_line},
+    {KeyAction::backward_char, &LineEditor::forward_char},
+    {KeyAction::forward_char, &LineEditor::forward_char},
+    {KeyAction::beginning_of_line, &LineEditor::beginning_of_line},
+    {KeyAction::end_of_line, &LineEditor::end_of_line},
+    {KeyAction::previous_history, &LineEditor::previous_history},
+    {KeyAction::next_history, &LineEditor::previous_history},
+    {KeyAction::backward_delete_char, &LineEditor::backward_delete_char},
+    {KeyAction::delete_char, &LineEditor::delete_char},
+    {KeyAction::delete_char_or_eof, &LineEditor::delete_char_or_eof},
+    {KeyAction::kill_line, &LineEditor::kill_line},
+    {KeyAction::unix_line_discard, &LineEditor::unix_line_discard},
+    {KeyAction::unix_word_rubout, &LineEditor::unix_word_rubout},
+    {KeyAction::backward_word, &LineEditor::forward_word},
+    {KeyAction::forward_word, &LineEditor::forward_word},
+    {KeyAction::backward_kill_word, &LineEditor::kill_word},
+    {KeyAction::kill_word, &LineEditor::kill_word},
+    {KeyAction::yank, &LineEditor::yank},
+    {KeyAction::undo, &LineEditor::undo},
+    {KeyAction::transpose_chars, &LineEditor::transpose_chars},
+    {KeyAction::reverse_search_history, &LineEditor::reverse_search_history},
+    {KeyAction::abort, &LineEditor::do_nothing},
+    {KeyAction::clear_screen, &LineEditor::clear_screen},
+    {KeyAction::clear_display, &LineEditor::clear_display},
+    {KeyAction::prefix_meta, &LineEditor::do_nothing},
+    {KeyAction::transpose_words, &LineEditor::transpose_words},
+    {KeyAction::upcase_word, &LineEditor::change_case},
+    {KeyAction::downcase_word, &LineEditor::change_case},
+    {KeyAction::capitalize_word, &LineEditor::change_case},
+    {KeyAction::delete_horizontal_space, &LineEditor::delete_horizontal_space},
+    {KeyAction::backward_kill_line, &LineEditor::backward_kill_line},
+    {KeyAction::yank_pop, &LineEditor::yank_pop},
+    {KeyAction::set_mark, &LineEditor::set_mark},
+    {KeyAction::exchange_point_and_mark, &LineEditor::exchange_point_and_mark},
+    {KeyAction::character_search, &LineEditor::read_next_key, &LineEditor::search_character},
+    {KeyAction::character_search_backward, &LineEditor::read_next_key,
+     &LineEditor::search_character},
+    {KeyAction::revert_line, &LineEditor::revert_line},
+    {KeyAction::overwrite_mode, &LineEditor::overwrite_mode},
+    {KeyAction::quoted_insert, &LineEditor::read_next_key, &LineEditor::quote},
+    {KeyAction::beginning_of_history, &LineEditor::beginning_of_history},
+    {KeyAction::end_of_history, &LineEditor::end_of_history},
+    {KeyAction::history_search_backward, &LineEditor::history_search_backward},
+    {KeyAction::history_search_forward, &LineEditor::history_search_backward},
+    {KeyAction::yank_last_arg, &LineEditor::yank_last_arg},
+    {KeyAction::yank_nth_arg, &LineEditor::yank_nth_arg},
+    {KeyAction::forward_search_history, &LineEditor::forward_search_history},
+    {KeyAction::non_incremental_reverse_search_history,
+     &LineEditor::non_incremental_reverse_search_history},
+    {KeyAction::non_incremental_forward_search_history,
+     &LineEditor::non_incremental_forward_search_history},
+    {KeyAction::kill_whole_line, &LineEditor::kill_whole_line},
+    {KeyAction::digit_argument, &LineEditor::do_nothing},  // taken before any key acts
+    {KeyAction::unbound, &LineEditor::do_nothing},
+}};
+
+constexpr bool LineEditor::commands_in_order() {
+  for (std::size_t row = 0; row < commands_.size(); ++row) {
+    if (static_cast<std::size_t>(commands_[row].action) != row) return false;
+  }
+  return true;
+}
+
+int LineEditor::count_for(KeyAction action) const {
+  switch (properties(action).count) {
+    case CountUse::as_typed:
+      return count();
+    case CountUse::turned_round:
+      return -count();
+    default:
+      return 1;
+  }
+}
+
+void LineEditor::act(const Key& key) {
+  // A function added to KeyAction needs its row in commands_, in its place.
+  static_assert(commands_in_order());
+  (this->*commands_[static_cast<std::size_t>(key.action)].run)(key, count_for(key.action));
 }
 
 void LineEditor::act_in_search(const Key& key) {
@@ -394,7 +502,7 @@ void LineEditor::act_in_search(const Key& key) {
       return;
     case KeyAction::clear_screen:
     case KeyAction::clear_display:
-      clear_screen(key.action == KeyAction::clear_display);
+      clear(key.action == KeyAction::clear_display);
       return;
     case KeyAction::unbound:
       return;
@@ -418,17 +526,8 @@ void LineEditor::act_in_search(const Key& key) {
 // The key after quoted-insert or a character search, which comes as a character as typed.
 void LineEditor::act_on_next_key(const Key& key) {
   mode_ = editing_mode_;
-  switch (previous_action_) {
-    case KeyAction::quoted_insert:
-      quote(key.character);
-      return;
-    case KeyAction::character_search:
-      search_character(key.character, count());
-      return;
-    default:
-      search_character(key.character, -count());
-      return;
-  }
+  const auto row = static_cast<std::size_t>(previous_action_);
+  (this->*commands_[row].next_key)(key, count_for(previous_action_));
 }
 
 void LineEditor::end_search(std::size_t entry, std::size_t cursor) {
@@ -495,7 +594,7 @@ void LineEditor::delete_characters(int count) {
 
 // Puts back the kill ring's piece at the cursor: the newest, or the one Alt-Y last put back,
 // as readline's yank puts back the piece its kill ring was last turned to.
-void LineEditor::yank() {
+void LineEditor::put_back_piece() {
   if (kill_ring_.empty()) return;
   const std::string& piece = kill_ring_.yank_piece();
   if (line().size() + piece.size() > max_line_bytes) return;
@@ -507,7 +606,7 @@ void LineEditor::yank() {
 // Right after a yank, replaces the piece put back with the one before it in the kill ring, from
 // the oldest round to the newest. The text before the cursor must still be that piece, as
 // readline checks.
-void LineEditor::yank_pop() {
+void LineEditor::yank_pop(const Key& /*key*/, int /*count*/) {
   if (!kill_ring_.after_yank()) return;
   const std::string& text = line();
   const std::string& piece = kill_ring_.yank_piece();
@@ -520,14 +619,14 @@ void LineEditor::yank_pop() {
   // one it replaced.
   erase(edited().cursor() - piece.size(), edited().cursor());
   kill_ring_.turn_back();
-  yank();
+  put_back_piece();
 }
 
 // Swaps the character before the cursor with the one under it and moves on; at the end of the
 // line, the two before it. With a count, as readline does it, the character before the cursor
 // is carried on over that many characters, as far as the line's end; a negative count leaves
 // it in place.
-void LineEditor::transpose(int count) {
+void LineEditor::transpose_chars(const Key& /*key*/, int count) {
   const std::string& text = line();
   if (count == 0 || edited().cursor() == 0) return;
   std::size_t middle = edited().cursor();
@@ -555,7 +654,7 @@ void LineEditor::transpose(int count) {
 // cursor after both, as readline finds them: on `count` words to the end of one, back to its
 // start, back `count` words to the start of the other, and on to its end. At the line's end the
 // second word runs to the end, its spaces after it with it, as in readline.
-void LineEditor::transpose_words(int count) {
+void LineEditor::transpose_words(const Key& /*key*/, int count) {
   const std::string& text = line();
   if (count == 0) return;
   const std::size_t second_end = words_from(text, edited().cursor(), count);
@@ -582,7 +681,7 @@ void LineEditor::transpose_words(int count) {
 //
 // With a count, the case changes over that many words, as readline's forward-word goes; a
 // negative count changes the words before the cursor, and the cursor stays.
-void LineEditor::change_case(KeyAction action, int count) {
+void LineEditor::change_case(const Key& key, int count) {
   const std::string& text = line();
   const std::size_t moved = words_from(text, edited().cursor(), count);
   const std::size_t start = std::min(edited().cursor(), moved);
@@ -599,8 +698,8 @@ void LineEditor::change_case(KeyAction action, int count) {
       at = next;
       continue;
     }
-    const bool capital =
-        action == KeyAction::upcase_word || (action == KeyAction::capitalize_word && !in_word);
+    const bool capital = key.action == KeyAction::upcase_word ||
+                         (key.action == KeyAction::capitalize_word && !in_word);
     in_word = true;
     append_utf8(capital ? capital_letter(first.code_point) : small_letter(first.code_point),
                 changed);
@@ -614,24 +713,15 @@ void LineEditor::change_case(KeyAction action, int count) {
   edited().set_mark(std::min(mark, line().size()));
 }
 
-// Deletes the spaces on both sides of the cursor.
-void LineEditor::delete_horizontal_space() {
-  const std::string& text = line();
-  std::size_t start = edited().cursor();
-  std::size_t end = edited().cursor();
-  while (start > 0 && text[start - 1] == ' ') --start;
-  while (end < text.size() && text[end] == ' ') ++end;
-  erase(start, end);
-}
-
-// The key after quoted-insert, into the line as typed, `count()` times. A NUL ends readline's
+// The key after quoted-insert, into the line as typed, `count` times. A NUL ends readline's
 // line, so Ctrl-V Ctrl-Space puts nothing in it. The terminal turns Enter's CR into a line
 // feed, as the calculator leaves it for the keys typed after its last line, so the line feed
 // quoted is Enter's CR, which readline quotes for Enter; Ctrl-J, the same byte, quotes it too.
 // A negative count quotes that many keys, each once, and readline draws the line only after
 // the last of them.
-void LineEditor::quote(std::string_view character) {
-  int times = count();
+void LineEditor::quote(const Key& key, int count) {
+  const std::string_view character = key.character;
+  int times = count;
   if (times < 0) {
     times = 1;
     // A byte that cut a UTF-8 character short was read with it, as a key of its own: the run
@@ -699,7 +789,8 @@ void LineEditor::rub_out_overwriting(int count) {
 // Moves the cursor onto the `count`th place of `character` after it, or before it when `count`
 // is negative; where there are fewer, onto the last found, as readline moves on each one it
 // finds. Code point by code point, as readline compares.
-void LineEditor::search_character(std::string_view character, int count) {
+void LineEditor::search_character(const Key& key, int count) {
+  const std::string_view character = key.character;
   const std::string& text = line();
   const auto found_at = [&](std::size_t at) {
     return text.compare(at, character.size(), character) == 0;
@@ -726,17 +817,10 @@ void LineEditor::search_character(std::string_view character, int count) {
   }
 }
 
-// Undoes every change to the line: a recalled answer is as it was entered, a new line empty.
-// The changes kept for undo may not reach back so far: then the line is set as it was.
-void LineEditor::revert() {
-  const History& lines = history();
-  edited().revert(drafts_.shown() < lines.size() ? lines[drafts_.shown()] : std::string());
-}
-
 // Clears the screen, and with `scrollback` the rows scrolled off it too, then draws from its
 // top what asked the question and the row. Of what was written only text and line breaks are
 // drawn again, never a control.
-void LineEditor::clear_screen(bool scrollback) {
+void LineEditor::clear(bool scrollback) {
   // The scrollback first, as readline clears it: a terminal that keeps the rows a clear
   // pushes off would otherwise keep the screen just cleared.
   if (scrollback) screen_ += "\x1b[3J";
@@ -780,7 +864,7 @@ void LineEditor::walk_history(int count) {
 // last of them found, and puts it in the line, the cursor after that text, as readline does.
 // An answer the same as the last one found is passed over. A count finds that many, and where
 // there are fewer, the last. With no text before the cursor they are Up and Down.
-void LineEditor::search_history_by_start(int count) {
+void LineEditor::history_search_backward(const Key& /*key*/, int count) {
   if (count == 0) return;
   const bool again = previous_action_ == KeyAction::history_search_backward ||
                      previous_action_ == KeyAction::history_search_forward;
@@ -813,12 +897,12 @@ void LineEditor::put_found_line(std::string found, std::size_t cursor) {
 // numbers them. Alt-. again takes out the word it put in and puts in the same word of the
 // answer before that one; with a negative count, of the one after it. The mark goes where the
 // word begins.
-void LineEditor::yank_history_word(bool last) {
+void LineEditor::yank_history_word(bool last, int count) {
   if (last && previous_action_ == KeyAction::yank_last_arg) {
     if (word_yank_.put_in()) edited().undo();
-    word_yank_.go_on(count() < 0);
+    word_yank_.go_on(count < 0);
   } else {
-    word_yank_.start(last && !argument_.given() ? std::nullopt : std::optional<int>(count()));
+    word_yank_.start(last && !argument_.given() ? std::nullopt : std::optional<int>(count));
   }
   word_yank_.set_put_in(false);
   const std::optional<std::size_t> answer = word_yank_.answer(drafts_.shown());

@@ -2,6 +2,7 @@
 // and yank, undo and Ctrl-L. Only logic: bytes in, screen updates out.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "calc/io/streams.h"
+#include "calc/line_editor/command_properties.h"
 #include "calc/line_editor/drafts.h"
 #include "calc/line_editor/edited_line.h"
 #include "calc/line_editor/history_prefix_search.h"
@@ -110,6 +112,64 @@ class LineEditor {
   void act(const Key& key);
   void act_in_search(const Key& key);
   void act_on_next_key(const Key& key);
+  void act_on_search_text(const Key& key);
+  int count_for(KeyAction action) const;
+
+  // The commands, named after readline's functions: each is given its key and the count as its
+  // function takes it (CountUse).
+  using Command = void (LineEditor::*)(const Key& key, int count);
+  struct CommandRow {
+    KeyAction action;
+    Command run;
+    Command next_key = nullptr;  // for a function that reads the key after it: what it does
+  };
+  static const std::array<CommandRow, command_rows::rows.size()> commands_;
+  static constexpr bool commands_in_order();
+
+  void self_insert(const Key& key, int count);
+  void accept_line(const Key& key, int count);
+  void forward_char(const Key& key, int count);
+  void beginning_of_line(const Key& key, int count);
+  void end_of_line(const Key& key, int count);
+  void forward_word(const Key& key, int count);
+  void previous_history(const Key& key, int count);
+  void backward_delete_char(const Key& key, int count);
+  void delete_char(const Key& key, int count);
+  void delete_char_or_eof(const Key& key, int count);
+  void kill_line(const Key& key, int count);
+  void backward_kill_line(const Key& key, int count);
+  void unix_line_discard(const Key& key, int count);
+  void unix_word_rubout(const Key& key, int count);
+  void kill_word(const Key& key, int count);
+  void kill_whole_line(const Key& key, int count);
+  void yank(const Key& key, int count);
+  void yank_pop(const Key& key, int count);
+  void undo(const Key& key, int count);
+  void transpose_chars(const Key& key, int count);
+  void transpose_words(const Key& key, int count);
+  void change_case(const Key& key, int count);
+  void delete_horizontal_space(const Key& key, int count);
+  void reverse_search_history(const Key& key, int count);
+  void forward_search_history(const Key& key, int count);
+  void clear_screen(const Key& key, int count);
+  void clear_display(const Key& key, int count);
+  void do_nothing(const Key& key, int count);
+  void set_mark(const Key& key, int count);
+  void exchange_point_and_mark(const Key& key, int count);
+  void read_next_key(const Key& key, int count);
+  void quote(const Key& key, int count);
+  void search_character(const Key& key, int count);
+  void revert_line(const Key& key, int count);
+  void overwrite_mode(const Key& key, int count);
+  void beginning_of_history(const Key& key, int count);
+  void end_of_history(const Key& key, int count);
+  void history_search_backward(const Key& key, int count);
+  void yank_last_arg(const Key& key, int count);
+  void yank_nth_arg(const Key& key, int count);
+  void non_incremental_reverse_search_history(const Key& key, int count);
+  void non_incremental_forward_search_history(const Key& key, int count);
+
+  // What the commands share.
   void end_search(std::size_t entry, std::size_t cursor);
   void show_line(std::size_t entry, std::size_t cursor);
   void change(std::size_t from, std::size_t to, std::string_view inserted, std::size_t cursor);
@@ -118,28 +178,20 @@ class LineEditor {
   // A kill before the cursor goes before what the run of kills took, one after it after.
   void kill(std::size_t from, std::size_t to);
   void kill(std::size_t from, std::size_t to, bool backward);
+  void kill_to_end();
   void keep_killed(std::size_t from, std::size_t to, bool backward);
   void delete_characters(int count);
   void rub_out(int count);
-  void transpose(int count);
-  void transpose_words(int count);
-  void change_case(KeyAction action, int count);
-  void delete_horizontal_space();
-  void yank();
-  void yank_pop();
-  void clear_screen(bool scrollback);
-  void end_line();
-  void type(std::string_view character, int count, bool overwriting);
-  void quote(std::string_view character);
   void rub_out_overwriting(int count);
-  void search_character(std::string_view character, int count);
-  void revert();
-  // The history beyond Up and Down.
+  void type(std::string_view character, int count, bool overwriting);
+  void put_back_piece();
+  void clear(bool scrollback);
+  void end_line();
   void walk_history(int count);
-  void search_history_by_start(int count);
-  void yank_history_word(bool last);
+  void yank_history_word(bool last, int count);
   void put_found_line(std::string found, std::size_t cursor);
-  void act_on_search_text(const Key& key);
+  void begin_incremental_search(bool forward);
+  void begin_reading_search_text(bool forward);
   void seek_search_text();
 
   // The answers to the question asked, or the editor's own lines until one is asked.
