@@ -144,6 +144,12 @@ LineState LineEditor::take(char byte) {
   return act_on_keys();
 }
 
+LineState LineEditor::take(const KeyPress& key) {
+  if (state_ != LineState::editing) return state_;
+  keys_.take(key);
+  return act_on_keys();
+}
+
 LineState LineEditor::pause() {
   if (state_ != LineState::editing) return state_;
   keys_.pause();

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "calc/io/streams.h"
+#include "calc/line_editor/key_press.h"
 #include "calc/line_editor/line_editor.h"
 
 namespace calc {
@@ -51,6 +53,9 @@ class RawTerminal {
   /// Waits at most `milliseconds` (0: not at all; `forever`) for a key, and adds to `typed` the
   /// bytes that reading it gives.
   virtual Read read(std::string& typed, int milliseconds) = 0;
+  /// Moves to the end of `keys` the keys that reading gave as keys, not bytes, as a Windows
+  /// console's do.
+  virtual void take_keys(std::vector<KeyPress>& /*keys*/) {}
   /// The terminal's width in columns.
   virtual int width() = 0;
   /// Writes the editor's screen update.
@@ -102,11 +107,12 @@ class EditLoop final : public ByteSource {
   std::unique_ptr<RawTerminal> terminal_;
   LineEditor editor_;
   Question question_ = Question::choice;
-  std::string prompt_;           // the lines that asked the question, for Ctrl-L
-  std::string typed_;            // bytes read and not yet taken by the editor
-  bool end_key_typed_ = false;   // the end-of-input key typed on a line still empty
-  bool without_editor_ = false;  // raw mode could not be entered again: keys read as they come
-  std::string pending_line_;     // an ended line, not all of it handed out yet
+  std::string prompt_;             // the lines that asked the question, for Ctrl-L
+  std::string typed_;              // bytes read and not yet taken by the editor
+  std::vector<KeyPress> pressed_;  // keys read and not yet taken by the editor
+  bool end_key_typed_ = false;     // the end-of-input key typed on a line still empty
+  bool without_editor_ = false;    // raw mode could not be entered again: keys read as they come
+  std::string pending_line_;       // an ended line, not all of it handed out yet
   std::size_t handed_out_ = 0;
 };
 
