@@ -81,6 +81,7 @@ std::vector<std::string> bytes_of(const std::string& name) {
       {"Alt-0 to Alt-9",
        {"\0330", "\0331", "\0332", "\0333", "\0334", "\0335", "\0336", "\0337", "\0338", "\0339"}},
       {"Alt--", {"\x1b-"}},
+      {"Alt-#", {"\x1b#"}},
   };
   if (const auto key = keys.find(name); key != keys.end()) return key->second;
   // Ctrl with a letter or with @ [ \ ] ^ _: the character's code less 64.
@@ -353,6 +354,7 @@ const std::vector<Meaning> meanings = {
       KeyAction::non_incremental_forward_search_history}},
     {"search", "forward", {KeyAction::forward_search_history}},
     {"search", "", {KeyAction::reverse_search_history}},
+    {"scrollback", "", {KeyAction::clear_display}},
     {"clear", "", {KeyAction::clear_screen}},
     {"delete", "space", {KeyAction::unix_word_rubout}},
     {"delete", "word", {KeyAction::backward_kill_word, KeyAction::kill_word}},
@@ -417,8 +419,10 @@ std::optional<KeyAction> bound(const Form& form) {
   }
   const std::optional<calc::Key> key = reader.next_key();
   if (!key || reader.next_key()) return std::nullopt;
-  // A character typed is no binding.
-  if (key->action == KeyAction::self_insert) return std::nullopt;
+  // A character typed is no binding, nor is a key bound to nothing.
+  if (key->action == KeyAction::self_insert || key->action == KeyAction::unbound) {
+    return std::nullopt;
+  }
   return key->action;
 }
 
@@ -551,6 +555,44 @@ TEST(Keymap, NamesEachOfTheConsolesOwnKeys) {
                         bound(form) == row.action);
     }
     EXPECT_TRUE(found) << "no doc names the console's own key " << static_cast<int>(row.key);
+  }
+}
+
+// The keys the README and the manual name among readline's keys left out: the same in both,
+// and bound to nothing.
+std::set<std::string> keys_left_out(const std::string& text) {
+  const std::string opening = "Of readline's keys";
+  const std::size_t start = text.find(opening);
+  if (start == std::string::npos) return {};
+  const std::size_t end = text.find('.', text.find(':', start));
+  std::set<std::string> names;
+  std::istringstream words(text.substr(start, end - start));
+  for (std::string word; words >> word;) {
+    if (word.starts_with("(")) word.erase(0, 1);
+    if (word.starts_with("Alt-") || word.starts_with("Ctrl-")) names.insert(word);
+  }
+  return names;
+}
+
+TEST(Keymap, BindsNoneOfTheKeysTheDocsLeaveOut) {
+  std::string manual;
+  for (const std::string& line : lines_of(read_source("man/tarvo-calc.1.in"))) {
+    manual += roff_text(line) + "\n";
+  }
+  std::string readme;
+  for (const std::string& line : lines_of(read_source("README.md"))) readme += line + " ";
+  for (char& c : manual) {
+    if (c == '\n') c = ' ';
+  }
+  const std::set<std::string> left_out = keys_left_out(readme);
+  EXPECT_FALSE(left_out.empty()) << "the README names no key left out";
+  EXPECT_EQ(keys_left_out(manual), left_out);
+  for (const std::string& name : left_out) {
+    const std::vector<std::string> forms = bytes_of(name);
+    EXPECT_FALSE(forms.empty()) << "this test knows no bytes for " << name;
+    for (const std::string& keys : forms) {
+      EXPECT_FALSE(bound({keys, std::nullopt})) << name << " is left out in the docs, but bound";
+    }
   }
 }
 

@@ -83,6 +83,8 @@ class Screen {
   const std::string& unknown() const { return unknown_; }
   /// Whether the program last asked for pastes to be bracketed.
   bool pastes_bracketed() const { return pastes_bracketed_; }
+  /// How many times the rows scrolled off the top were cleared (`ESC [ 3 J`).
+  int scrollback_clears() const { return scrollback_clears_; }
 
   /// The window made `width` columns wide. Rows the terminal wrapped, and rows too wide for
   /// the new width, are joined and wrapped anew at it, as a terminal that reflows does; the
@@ -316,6 +318,12 @@ class Screen {
       erase(0, column() + 1);
       return;
     }
+    if (kind == 3) {
+      // The rows scrolled off the top: this screen keeps none apart from its rows, so only
+      // the count of clears tells that it came.
+      ++scrollback_clears_;
+      return;
+    }
     if (kind == 2) {
       rows_.clear();
       wrapped_.clear();
@@ -390,6 +398,7 @@ class Screen {
   std::string pending_;
   std::string unknown_;
   bool pastes_bracketed_ = false;
+  int scrollback_clears_ = 0;
 };
 
 }  // namespace screen

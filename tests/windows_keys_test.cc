@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {down(key_a, 0x01, left_ctrl), down(key_d, 0x04, right_ctrl),
                  down(key_r, 0x12, left_ctrl), down(key_z, 0x1A, left_ctrl)},
                 {ctrl('a'), ctrl('d'), ctrl('r'), ctrl('z')}},
-        // A C1 control typed is no key, as at a terminal.
-        KeyCase{"C1Control", {down(0, 0x85), down(0, 0x9F, left_alt)}, {}}),
+        // A C1 control typed is no key, as at a terminal; with Alt, a key no terminal sends.
+        KeyCase{"C1Control", {down(0, 0x85), down(0, 0x9F, left_alt)}, {named(KeyName::unknown)}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FunctionCase {
   std::string name;
   ConsoleKeyRecord record;
-  std::optional<KeyAction> action;  // none: the key does nothing
+  KeyAction action;
 };
 
 void PrintTo(const FunctionCase& key, std::ostream* out) {
@@ -324,7 +324,8 @@ TEST_P(ConsoleKeyFunctions, AreTheConsolesOwnOrTheKeymaps) {
   KeyReader reader;
   for (const KeyPress& key : keys) reader.take(key);
   const std::optional<Key> key = reader.next_key();
-  EXPECT_EQ(key ? std::optional(key->action) : std::nullopt, GetParam().action);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->action, GetParam().action);
   EXPECT_FALSE(reader.next_key());
 }
 
@@ -341,19 +342,19 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"EscapeAsWineSendsIt", down(escape, 0), KeyAction::kill_whole_line},
         FunctionCase{"ShiftEscape", down(escape, 0x1B, shift), KeyAction::kill_whole_line},
         FunctionCase{"CtrlEscape", down(escape, 0x1B, right_ctrl), KeyAction::kill_whole_line},
-        FunctionCase{"AltEscape", down(escape, 0x1B, left_alt), std::nullopt},
+        FunctionCase{"AltEscape", down(escape, 0x1B, left_alt), KeyAction::unbound},
         // Ctrl-Backspace is Alt-Backspace's backward-kill-word; with Shift too, Backspace.
         FunctionCase{"CtrlBackspace", down(backspace, 0x7F, left_ctrl),
                      KeyAction::backward_kill_word},
         FunctionCase{"CtrlShiftBackspace", down(backspace, 0x7F, left_ctrl | shift),
                      KeyAction::backward_delete_char},
         FunctionCase{"F8", down(f8), KeyAction::history_search_backward},
-        FunctionCase{"ShiftF8", down(f8, 0, shift), std::nullopt},
+        FunctionCase{"ShiftF8", down(f8, 0, shift), KeyAction::unbound},
         FunctionCase{"CtrlHome", down(home, 0, left_ctrl | enhanced_key),
                      KeyAction::unix_line_discard},
         FunctionCase{"CtrlEnd", down(end, 0, right_ctrl), KeyAction::kill_line},
-        FunctionCase{"CtrlShiftHome", down(home, 0, left_ctrl | shift), std::nullopt},
-        FunctionCase{"CtrlAltEnd", down(end, 0, left_ctrl | left_alt), std::nullopt},
+        FunctionCase{"CtrlShiftHome", down(home, 0, left_ctrl | shift), KeyAction::unbound},
+        FunctionCase{"CtrlAltEnd", down(end, 0, left_ctrl | left_alt), KeyAction::unbound},
         // Ctrl-Delete and Insert are a terminal's keys, kill-word and overwrite-mode already.
         FunctionCase{"CtrlDelete", down(delete_key, 0, left_ctrl), KeyAction::kill_word},
         FunctionCase{"Insert", down(insert, 0, enhanced_key), KeyAction::overwrite_mode}),
@@ -367,15 +368,15 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"AltBackspaceAsWineSendsIt", down(backspace, 0x08, left_alt | left_ctrl),
                      KeyAction::backward_kill_word},
         FunctionCase{"CtrlEnter", down(enter, u'\n', left_ctrl), KeyAction::accept_line},
-        FunctionCase{"ShiftTab", down(tab, u'\t', shift), std::nullopt},
+        FunctionCase{"ShiftTab", down(tab, u'\t', shift), KeyAction::unbound},
         FunctionCase{"CtrlTab", down(tab, u'\t', left_ctrl), KeyAction::self_insert},
         FunctionCase{"AltLeft", down(left, 0, left_alt), KeyAction::backward_word},
         FunctionCase{"CtrlRight", down(right, 0, right_ctrl), KeyAction::forward_word},
-        FunctionCase{"ShiftHome", down(home, 0, shift), std::nullopt},
+        FunctionCase{"ShiftHome", down(home, 0, shift), KeyAction::unbound},
         FunctionCase{"AltShiftB", down(key_b, u'B', left_alt | shift), KeyAction::backward_word},
         FunctionCase{"CtrlR", down(key_r, 0x12, left_ctrl), KeyAction::reverse_search_history},
         FunctionCase{"AltGrWithoutPrintableCharacter", down(key_b, 0x02, right_alt | left_ctrl),
-                     std::nullopt}),
+                     KeyAction::unbound}),
     function_case_name);
 
 }  // namespace

@@ -246,9 +246,14 @@ void KeyDecoder::take_in_escape(unsigned char byte) {
   } else if (byte == esc) {
     with_alt_ = true;  // Alt with a key whose own sequence follows, such as Alt-Left
   } else if (byte >= 0x80) {
-    // Alt with a character, whose bytes are taken whole; a byte that begins none is lost.
+    // Alt with a character, whose bytes are taken whole; with a byte that begins none, no key
+    // sends it.
     state_ = State::ground;
-    if (begin_character(byte)) with_alt_ = true;
+    if (begin_character(byte)) {
+      with_alt_ = true;
+    } else {
+      add({unknown, none, {}});
+    }
   } else {
     // Alt with a key of one byte, even a control byte.
     state_ = State::ground;
@@ -326,7 +331,11 @@ void KeyDecoder::take_in_character(unsigned char byte) {
   if ((byte & 0xC0) != 0x80) {
     // A character cut short: its bytes as typed, then the byte that cut it as itself.
     state_ = State::ground;
-    if (!with_alt_) add_bytes_as_typed();
+    if (with_alt_) {
+      add({unknown, none, {}});
+    } else {
+      add_bytes_as_typed();
+    }
     take_in_ground(byte);
     return;
   }
@@ -337,7 +346,11 @@ void KeyDecoder::take_in_character(unsigned char byte) {
   // An over-long form, a surrogate or a value beyond Unicode is no character.
   const bool well_formed = is_well_formed(code_point_, character_.size());
   if (with_alt_) {
-    if (well_formed && code_point_ >= 0xA0) add({character, modifier::alt, character_});
+    if (well_formed && code_point_ >= 0xA0) {
+      add({character, modifier::alt, character_});
+    } else {
+      add({unknown, none, {}});
+    }
     return;
   }
   if (!well_formed) {

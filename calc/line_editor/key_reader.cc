@@ -80,15 +80,15 @@ void KeyReader::act_on_pressed() {
 
 void KeyReader::act_on(const KeyPress& key) {
   if (keymap_ != Keymap::standard) {
-    // A key that completes no binding with the prefix is taken with it, and both do nothing,
-    // as readline takes them.
-    const Keymap keymap = std::exchange(keymap_, Keymap::standard);
-    if (const std::optional<KeyAction> action = find_binding(keymap, key)) {
-      add_bound(*action, key, false);
-    }
+    // A key that completes no binding with the prefix is taken with it, and both are one key
+    // bound to nothing, as readline takes them.
+    add_found(find_binding(std::exchange(keymap_, Keymap::standard), key), key, false);
     return;
   }
-  if (key.name == KeyName::unknown) return;  // no key sends it: read whole and ignored
+  if (key.name == KeyName::unknown) {
+    add(KeyAction::unbound);  // no key sends it: read whole, and bound to nothing
+    return;
+  }
   const bool with_alt = (key.modifiers & modifier::alt) != 0;
   // Alt with a key, or the key after Escape pressed alone where Alt with it is bound.
   if (with_alt || key.after_lone_escape) {
@@ -96,7 +96,10 @@ void KeyReader::act_on(const KeyPress& key) {
       add_bound(*action, key, true);
       return;
     }
-    if (with_alt) return;  // Alt with a key that is bound to nothing
+    if (with_alt) {
+      add(KeyAction::unbound);  // Alt with a key, which does nothing unless it is bound
+      return;
+    }
   }
   if (key.modifiers == modifier::none) {
     if (key.name == KeyName::character) {
@@ -115,8 +118,15 @@ void KeyReader::act_on(const KeyPress& key) {
     decoder_.read_one_byte();  // readline reads the next byte as the key after the prefix
     return;
   }
-  if (const std::optional<KeyAction> action = find_binding(Keymap::standard, key)) {
-    add_bound(*action, key, false);
+  add_found(find_binding(Keymap::standard, key), key, false);
+}
+
+// A whole key: bound, or else bound to nothing.
+void KeyReader::add_found(std::optional<KeyAction> action, const KeyPress& key, bool with_alt) {
+  if (action) {
+    add_bound(*action, key, with_alt);
+  } else {
+    add(KeyAction::unbound);
   }
 }
 

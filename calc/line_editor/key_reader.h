@@ -27,10 +27,10 @@ struct Key {
 /// Turns the keys pressed into the keys the line editor acts on, through the keymap: a
 /// terminal's bytes, which the key decoder reads a byte at a time, since a key's bytes may
 /// come in separate reads, or a Windows console's keys. Keys that the keymap binds to nothing
-/// are taken whole and ignored, as are Alt combinations without a binding and the keys after
-/// Ctrl-X that begin none. After Escape pressed alone, a key that has an Alt binding is that
-/// Alt key, however long after it comes, for terminals whose Alt sends no Escape. The text of a
-/// bracketed paste is text: its control characters and sequences edit nothing. After a key that
+/// are taken whole and come as `unbound`, as do Alt combinations without a binding and the
+/// keys after Ctrl-X that begin none. After Escape pressed alone, a key that has an Alt binding is
+/// that Alt key, however long after it comes, for terminals whose Alt sends no Escape. The text of
+/// a bracketed paste is text: its control characters and sequences edit nothing. After a key that
 /// reads the key typed after it (quoted-insert and the character searches), that key's first
 /// byte, or the UTF-8 character it begins, is a character as typed, even a control character or
 /// Escape, as readline reads it.
@@ -86,6 +86,7 @@ class KeyReader {
   void act_on(const KeyPress& key);
   void add(KeyAction action, std::string character = {}, bool with_alt = false);
   void add_bound(KeyAction action, const KeyPress& key, bool with_alt);
+  void add_found(std::optional<KeyAction> action, const KeyPress& key, bool with_alt);
 
   KeyDecoder decoder_;
   std::vector<KeyPress> pressed_;     // the keys the byte taken completes

@@ -47,6 +47,7 @@ constexpr KeyBinding bindings[] = {
     with_ctrl(standard, 'u', unix_line_discard),
     with_ctrl(standard, 'w', unix_word_rubout),
     with_ctrl(ctrl_x, 'u', undo),
+    with_ctrl(ctrl_x, 'g', abort),
     named(ctrl_x, KeyName::backspace, backward_kill_line),
     with_ctrl(ctrl_x, 'h', backward_kill_line),  // where Backspace sends Ctrl-H
     with_ctrl(standard, 'y', yank),
@@ -66,6 +67,7 @@ constexpr KeyBinding bindings[] = {
     character(escape, 'l', downcase_word),
     character(escape, 'c', capitalize_word),
     character(escape, '\\', delete_horizontal_space),
+    with_ctrl(escape, 'l', clear_display),
     character(escape, 'y', yank_pop),
     // The cursor keys.
     named(standard, KeyName::up, previous_history),

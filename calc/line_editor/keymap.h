@@ -39,6 +39,7 @@ enum class KeyAction {
   reverse_search_history,  ///< Ctrl-R
   abort,                   ///< Ctrl-G
   clear_screen,            ///< Ctrl-L
+  clear_display,           ///< Alt-Ctrl-L: Ctrl-L, and the terminal's scrollback cleared too
   prefix_meta,             ///< Escape pressed alone, known by the pause after it: the key after
                            ///< it is that key with Alt, and it ends a search
   // Words swapped and their case changed, spaces deleted, a kill back to the line's start, and
@@ -75,6 +76,8 @@ enum class KeyAction {
   // A count for the key after it.
   digit_argument,  ///< Alt-0 to Alt-9, Alt--: begins a count; the key's digit or minus is its
                    ///< `character`
+  unbound,         ///< a key the keymap binds nothing to: it does nothing but cancel a count,
+                   ///< as readline aborts on such a key
 };
 
 /// Whether a key reads the key typed after it as typed, and acts on it: quoted-insert and the

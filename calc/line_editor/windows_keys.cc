@@ -67,9 +67,12 @@ bool is_low_surrogate(char16_t unit) {
 }
 
 // A character typed: a control character is Ctrl with its key, as the terminal's byte is; a
-// C1 control is none, as at a terminal.
+// C1 control is none, as at a terminal, and with Alt a key no terminal sends.
 void add_character(char32_t code_point, bool with_alt, std::vector<KeyPress>& keys) {
-  if (code_point >= 0x80 && code_point < 0xA0) return;
+  if (code_point >= 0x80 && code_point < 0xA0) {
+    if (with_alt) keys.push_back({KeyName::unknown, modifier::none, {}});
+    return;
+  }
   KeyPress key;
   if (code_point < 0x80) {
     key = key_of_byte(static_cast<unsigned char>(code_point));
