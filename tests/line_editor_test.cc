@@ -2014,6 +2014,30 @@ TEST(QuotedInsert, PutsTheKeyTypedNextInTheLineAndShowsItAsReadlineDoes) {
 }
 
 // The line entered stays on screen as it was shown.
+// A Windows console gives keys, not bytes: the key after Ctrl-V goes in as the character it
+// types, without Alt, and an arrow, which types none, puts nothing in the line.
+TEST(QuotedInsert, AtAWindowsConsoleTakesTheCharacterTheKeyTypes) {
+  const KeyPress ctrl_v{KeyName::character, modifier::ctrl, "v"};
+  EditorOnScreen terminal;
+  terminal.press(ctrl_v);
+  terminal.press({KeyName::character, modifier::ctrl, "a"});
+  EXPECT_EQ(terminal.editor().line(), "\x01");
+  terminal.press(ctrl_v);
+  terminal.press({KeyName::up, modifier::none, {}});
+  terminal.press({KeyName::character, modifier::none, "c"});
+  EXPECT_EQ(terminal.editor().line(),
+            "\x01"
+            "c");
+  terminal.press(ctrl_v);
+  terminal.press({KeyName::character, modifier::alt, "b"});
+  terminal.press(ctrl_v);
+  terminal.press({KeyName::escape, modifier::none, {}});
+  EXPECT_EQ(terminal.editor().line(),
+            "\x01"
+            "cb\x1b");
+  EXPECT_EQ(terminal.editor().cursor(), 4U);
+}
+
 TEST(QuotedInsert, ALineEnteredStaysShownAsItWasEdited) {
   EditorOnScreen terminal;
   EXPECT_EQ(terminal.type("1\x16\x01\x16\t2\r"), LineState::ended);

@@ -47,7 +47,10 @@ void KeyReader::take(const KeyPress& key) {
   const bool quoted = decoder_.reads_verbatim();
   decoder_.read_as_usual();
   if (quoted) {
-    if (std::string typed = typed_byte(key); !typed.empty()) add(KeyAction::self_insert, typed);
+    // A key that types nothing of its own, such as an arrow, puts nothing in the line.
+    std::string typed = typed_byte(key);
+    const KeyAction action = typed.empty() ? KeyAction::unbound : KeyAction::self_insert;
+    add(action, std::move(typed));
     return;
   }
   if (keymap_ == Keymap::standard) {
