@@ -10,15 +10,43 @@
 #include <utility>
 
 #include "calc/io/streams.h"
+#include "calc/line_editor/key_press.h"
+#include "calc/line_editor/keymap.h"
 #include "calc/line_editor/line_editor.h"
 
 namespace calc {
 namespace {
 
-// The bytes of a key bound to `action`, the first in the keymap.
+// The bytes a terminal sends for a key bound to `action`, the first in the keymap that a
+// terminal sends without modifier parameters; none when there is none.
 std::string key_for(KeyAction action) {
+  // The named keys, as xterm sends them.
+  const std::pair<KeyName, std::string_view> named[] = {
+      {KeyName::up, "\x1b[A"},       {KeyName::down, "\x1b[B"},
+      {KeyName::right, "\x1b[C"},    {KeyName::left, "\x1b[D"},
+      {KeyName::home, "\x1b[H"},     {KeyName::end, "\x1b[F"},
+      {KeyName::insert, "\x1b[2~"},  {KeyName::delete_key, "\x1b[3~"},
+      {KeyName::page_up, "\x1b[5~"}, {KeyName::page_down, "\x1b[6~"},
+      {KeyName::backspace, "\x7f"},  {KeyName::enter, "\r"}};
   for (const KeyBinding& binding : keymap()) {
-    if (binding.action == action) return std::string(binding.keys);
+    if (binding.action != action || (binding.modifiers & ~modifier::ctrl) != 0) continue;
+    std::string key;
+    if (binding.key == KeyName::character) {
+      const bool ctrl = (binding.modifiers & modifier::ctrl) != 0;
+      // Ctrl takes 64 from the key's code; Ctrl-Space is NUL.
+      key = ctrl ? std::string(1, static_cast<char>(binding.character & 0x1F))
+                 : std::string(1, binding.character);
+    } else {
+      if (binding.modifiers != modifier::none) continue;
+      for (const auto& [name, bytes] : named) {
+        if (name == binding.key) key = bytes;
+      }
+      if (key.empty()) continue;
+    }
+    const std::string_view prefix = binding.keymap == Keymap::escape   ? "\x1b"
+                                    : binding.keymap == Keymap::ctrl_x ? "\x18"
+                                                                       : "";
+    return std::string(prefix) + key;
   }
   return {};
 }
@@ -95,6 +123,8 @@ TEST(CommandProperties, AFunctionTurnedRoundIsTheOtherWaysWithTheCountNegated) {
                                                          "0"}};
   for (const auto& [action, other_way] : pairs) {
     ASSERT_EQ(properties(action).count, CountUse::turned_round);
+    ASSERT_FALSE(key_for(action).empty());
+    ASSERT_FALSE(key_for(other_way).empty());
     // A character search's key: the character sought.
     const std::string sought = properties(action).reads_next_key ? "3" : "";
     for (const auto& [count, negated] : counts) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "calc/line_editor/key_reader.h"
+#include "calc/line_editor/keymap.h"
 
 namespace calc {
 
