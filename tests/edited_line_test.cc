@@ -70,6 +70,67 @@ TEST(EditedLine, SetForgetsTheChangesAndKeepsTheMark) {
   EXPECT_EQ(line.mark(), 3U);
 }
 
+// The edits of readline's functions on "ab cd" and the like, the cursor where `cursor` says.
+struct EditCase {
+  const char* name;
+  std::string text;
+  std::size_t cursor;
+  void (*edit)(EditedLine&);
+  std::string edited;
+  std::size_t cursor_after;
+};
+
+void PrintTo(const EditCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class Edit : public testing::TestWithParam<EditCase> {};
+
+TEST_P(Edit, LeavesThisTextAndCursorAsOneChange) {
+  EditedLine line(GetParam().text);
+  line.move_to(GetParam().cursor);
+  GetParam().edit(line);
+  EXPECT_EQ(line.text(), GetParam().edited);
+  EXPECT_EQ(line.cursor(), GetParam().cursor_after);
+  if (line.text() != GetParam().text) {
+    line.undo();
+    EXPECT_EQ(line.text(), GetParam().text);
+    EXPECT_FALSE(line.can_undo());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditedLine, Edit,
+    testing::Values(
+        EditCase{"TransposeAtTheEndSwapsTheTwoBefore", "abc", 3,
+                 [](EditedLine& line) { line.transpose_characters(1); }, "acb", 3},
+        EditCase{"TransposeCarriesOnOverACount", "abcd", 1,
+                 [](EditedLine& line) { line.transpose_characters(2); }, "bcad", 3},
+        EditCase{"TransposeAtTheStartDoesNothing", "ab", 0,
+                 [](EditedLine& line) { line.transpose_characters(1); }, "ab", 0},
+        EditCase{"TransposeWords", "ab cd ef", 3, [](EditedLine& line) { line.transpose_words(1); },
+                 "cd ab ef", 5},
+        EditCase{"CapitalizeAfterTheCursor", "ab cD", 0,
+                 [](EditedLine& line) { line.change_case(CaseChange::capitalized, 2); }, "Ab Cd",
+                 5},
+        EditCase{"SmallLettersBack", "AB CD", 5,
+                 [](EditedLine& line) { line.change_case(CaseChange::small_letters, -1); }, "AB cd",
+                 5},
+        // ɐ's capital Ɐ takes a byte more: a full line is left as it is.
+        EditCase{"ACaseChangeBeyondTheLongestLine",
+                 std::string(EditedLine::max_bytes - 2, 'a') + "\xC9\x90", 0,
+                 [](EditedLine& line) { line.change_case(CaseChange::capitals, 1); },
+                 std::string(EditedLine::max_bytes - 2, 'a') + "\xC9\x90", 0},
+        EditCase{"SpacesAroundTheCursor", "a   b", 2,
+                 [](EditedLine& line) { line.delete_spaces_around_cursor(); }, "ab", 1},
+        EditCase{"ToTheSecondCharacterAfter", "a-b-c-d", 0,
+                 [](EditedLine& line) { line.move_to_character("-", 2); }, "a-b-c-d", 3},
+        EditCase{"ToTheLastThereIs", "a-b-c", 0,
+                 [](EditedLine& line) { line.move_to_character("-", 5); }, "a-b-c", 3},
+        EditCase{"ToACharacterBefore", "a-b-c", 5,
+                 [](EditedLine& line) { line.move_to_character("-", -1); }, "a-b-c", 3}),
+    [](const testing::TestParamInfo<EditCase>& row) { return std::string(row.param.name); });
+
 TEST(Drafts, EachKeepsItsChangesAndAnotherShownHasItsMarkAtItsStart) {
   Drafts drafts;
   drafts.start({"12", "34"});

@@ -13,11 +13,20 @@ namespace calc {
 /// at a time, each no character, may join into one with bytes beside them.
 std::size_t on_character(std::string_view text, std::size_t at);
 
+/// How Alt-U, Alt-L and Alt-C change the letters of a word.
+enum class CaseChange {
+  capitals,       ///< every letter a capital
+  small_letters,  ///< every letter small
+  capitalized,    ///< a word's first letter or digit a capital, the rest small
+};
+
 /// A line as it is edited: its text, the cursor and readline's mark (a place that Ctrl-X
 /// Ctrl-X swaps with the cursor) as byte offsets, and its changes, newest last, for undo. It
 /// knows nothing of keys: the editor says which change goes on typing.
 class EditedLine {
  public:
+  /// The most bytes a line holds; edits that would make it longer are not made.
+  static constexpr std::size_t max_bytes = 4095;
   /// The most bytes of changes kept for undo; the oldest go first.
   static constexpr std::size_t max_undo_bytes = 65536;
 
@@ -53,6 +62,22 @@ class EditedLine {
   /// Takes back every change, and then, since the changes kept may not reach back so far, sets
   /// the text to `original` if it is not that yet, the cursor and the mark kept within it.
   void revert(const std::string& original);
+
+  // The edits of readline's functions that change the line in place, each one change for undo.
+
+  /// Ctrl-T: the character before the cursor swapped with the one under it, or carried on over
+  /// `count` characters.
+  void transpose_characters(int count);
+  /// Alt-T: the word before the cursor, or the one it is in, swapped with the `count`th after.
+  void transpose_words(int count);
+  /// Alt-U, Alt-L, Alt-C: the case of the letters over `count` words from the cursor, back when
+  /// negative; not made where it would make the line longer than `max_bytes`.
+  void change_case(CaseChange kind, int count);
+  /// Alt-\: the spaces on both sides of the cursor deleted.
+  void delete_spaces_around_cursor();
+  /// Ctrl-] and Alt-Ctrl-]: the cursor onto the `count`th place of `character` after it, or
+  /// before it when `count` is negative.
+  void move_to_character(std::string_view character, int count);
 
   /// Sets the text to `text` and the cursor to `cursor`, its changes forgotten: undo cannot
   /// reach before it. The mark stays where it was.

@@ -20,26 +20,6 @@ bool is_blank(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// The place `count` characters on from `at`, or back when `count` is negative, within the line.
-std::size_t characters_from(std::string_view text, std::size_t at, int count) {
-  for (; count > 0 && at < text.size(); --count) at = next_character(text, at);
-  for (; count < 0 && at > 0; ++count) at = previous_character(text, at);
-  return at;
-}
-
-// The place `count` words on from `at`, to the end of each, or back to the start of each when
-// `count` is negative, as readline's forward-word and backward-word move.
-std::size_t words_from(std::string_view text, std::size_t at, int count) {
-  for (; count > 0 && at < text.size(); --count) at = word_end_after(text, at);
-  for (; count < 0 && at > 0; ++count) at = word_start_before(text, at);
-  return at;
-}
-
-// Where the code point after the one at `at` starts; a byte that begins none is one.
-std::size_t next_code_point(std::string_view text, std::size_t at) {
-  return at + std::max<std::size_t>(decode_utf8(text, at).length, 1);
-}
-
 // `text` as the row shows it, as readline draws a line: as written to the screen (see
 // `screen_text`), with each C0 control and DEL as a caret and a character, ^A for Ctrl-A and ^?
 // for DEL, and a tab as the spaces to the next multiple of eight columns. `cursor`, a place in
@@ -318,13 +298,27 @@ void LineEditor::clear_display(const Key& /*key*/, int /*count*/) {
 
 void LineEditor::do_nothing(const Key& /*key*/, int /*count*/) {}
 
+void LineEditor::transpose_chars(const Key& /*key*/, int count) {
+  edited().transpose_characters(count);
+}
+
+void LineEditor::transpose_words(const Key& /*key*/, int count) {
+  edited().transpose_words(count);
+}
+
+void LineEditor::change_case(const Key& key, int count) {
+  const CaseChange change = key.action == KeyAction::upcase_word     ? CaseChange::capitals
+                            : key.action == KeyAction::downcase_word ? CaseChange::small_letters
+                                                                     : CaseChange::capitalized;
+  edited().change_case(change, count);
+}
+
+void LineEditor::search_character(const Key& key, int count) {
+  edited().move_to_character(key.character, count);
+}
+
 void LineEditor::delete_horizontal_space(const Key& /*key*/, int /*count*/) {
-  const std::string& text = line();
-  std::size_t start = edited().cursor();
-  std::size_t end = edited().cursor();
-  while (start > 0 && text[start - 1] == ' ') --start;
-  while (end < text.size() && text[end] == ' ') ++end;
-  erase(start, end);
+  edited().delete_spaces_around_cursor();
 }
 
 void LineEditor::kill_whole_line(const Key& /*key*/, int /*count*/) {
@@ -628,97 +622,6 @@ void LineEditor::yank_pop(const Key& /*key*/, int /*count*/) {
   put_back_piece();
 }
 
-// Swaps the character before the cursor with the one under it and moves on; at the end of the
-// line, the two before it. With a count, as readline does it, the character before the cursor
-// is carried on over that many characters, as far as the line's end; a negative count leaves
-// it in place.
-void LineEditor::transpose_chars(const Key& /*key*/, int count) {
-  const std::string& text = line();
-  if (count == 0 || edited().cursor() == 0) return;
-  std::size_t middle = edited().cursor();
-  if (middle == text.size()) {
-    middle = previous_character(text, middle);
-    count = 1;
-  }
-  const std::size_t start = previous_character(text, middle);
-  if (start == middle) return;
-  const std::size_t end = count > 0 ? characters_from(text, middle, count) : middle;
-  if (end == middle) {
-    edited().move_to(middle);
-    return;
-  }
-  const std::string carried =
-      text.substr(middle, end - middle) + text.substr(start, middle - start);
-  // Readline takes out only the character before and puts it back after the others, so the
-  // mark is kept off the end of a line one character shorter.
-  const std::size_t mark = std::min(edited().mark(), text.size() - (middle - start));
-  change(start, end, carried, end);
-  edited().set_mark(mark);
-}
-
-// Swaps the word before the cursor, or the one it is in, with the word after it, and puts the
-// cursor after both, as readline finds them: on `count` words to the end of one, back to its
-// start, back `count` words to the start of the other, and on to its end. At the line's end the
-// second word runs to the end, its spaces after it with it, as in readline.
-void LineEditor::transpose_words(const Key& /*key*/, int count) {
-  const std::string& text = line();
-  if (count == 0) return;
-  const std::size_t second_end = words_from(text, edited().cursor(), count);
-  const std::size_t second_start = words_from(text, second_end, -1);
-  const std::size_t first_start = words_from(text, second_start, -count);
-  const std::size_t first_end = words_from(text, first_start, 1);
-  if (first_start == second_start || second_start < first_end) return;
-  const std::string swapped = text.substr(second_start, second_end - second_start) +
-                              text.substr(first_end, second_start - first_end) +
-                              text.substr(first_start, first_end - first_start);
-  // Readline takes out the second word, puts in the first, and then the same at the first
-  // word, so the mark is kept only off the end of a line shorter by the second word.
-  const std::size_t mark = std::min(edited().mark(), text.size() - (second_end - second_start));
-  change(first_start, second_end, swapped, second_end);
-  edited().set_mark(mark);
-}
-
-// Changes the case of the letters from the cursor to the end of the word after it, or of the
-// one it is in, and puts the cursor there. A character's first code point changes, and the
-// marks that combine with it stay. Capitalized, a word's first letter or digit is a capital and
-// the rest small, a word starting anew after each character that is neither, as in readline.
-// A letter's other case may take more bytes (ɐ's capital Ɐ takes three): a change that would
-// make the line longer than it may be is not made.
-//
-// With a count, the case changes over that many words, as readline's forward-word goes; a
-// negative count changes the words before the cursor, and the cursor stays.
-void LineEditor::change_case(const Key& key, int count) {
-  const std::string& text = line();
-  const std::size_t moved = words_from(text, edited().cursor(), count);
-  const std::size_t start = std::min(edited().cursor(), moved);
-  const std::size_t end = std::max(edited().cursor(), moved);
-  if (end == start) return;
-  std::string changed;
-  bool in_word = false;
-  for (std::size_t at = start; at < end;) {
-    const std::size_t next = next_character(text, at);
-    const Utf8Character first = decode_utf8(text, at);
-    if (first.length == 0 || !is_letter_or_digit(first.code_point)) {
-      in_word = false;
-      changed.append(text, at, next - at);
-      at = next;
-      continue;
-    }
-    const bool capital = key.action == KeyAction::upcase_word ||
-                         (key.action == KeyAction::capitalize_word && !in_word);
-    in_word = true;
-    append_utf8(capital ? capital_letter(first.code_point) : small_letter(first.code_point),
-                changed);
-    changed.append(text, at + first.length, next - at - first.length);
-    at = next;
-  }
-  if (text.size() - (end - start) + changed.size() > max_line_bytes) return;
-  // Readline changes the letters in place: the mark stays, within the line.
-  const std::size_t mark = edited().mark();
-  change(start, end, changed, start + changed.size());
-  edited().set_mark(std::min(mark, line().size()));
-}
-
 // The key after quoted-insert, into the line as typed, `count` times. A NUL ends readline's
 // line, so Ctrl-V Ctrl-Space puts nothing in it. The terminal turns Enter's CR into a line
 // feed, as the calculator leaves it for the keys typed after its last line, so the line feed
@@ -790,37 +693,6 @@ void LineEditor::rub_out_overwriting(int count) {
   if (text.size() - (edited().cursor() - from) + spaces > max_line_bytes) return;
   if (argument_.given()) keep_killed(from, edited().cursor(), true);
   change(from, edited().cursor(), std::string(spaces, ' '), from);
-}
-
-// Moves the cursor onto the `count`th place of `character` after it, or before it when `count`
-// is negative; where there are fewer, onto the last found, as readline moves on each one it
-// finds. Code point by code point, as readline compares.
-void LineEditor::search_character(const Key& key, int count) {
-  const std::string_view character = key.character;
-  const std::string& text = line();
-  const auto found_at = [&](std::size_t at) {
-    return text.compare(at, character.size(), character) == 0;
-  };
-  const auto next_place = [&](std::size_t from) -> std::optional<std::size_t> {
-    if (count < 0) {
-      for (std::size_t at = from; at > 0;) {
-        at = code_point_start(text, at - 1);
-        if (found_at(at)) return at;
-      }
-      return std::nullopt;
-    }
-    if (from >= text.size()) return std::nullopt;
-    for (std::size_t at = next_code_point(text, from); at < text.size();
-         at = next_code_point(text, at)) {
-      if (found_at(at)) return at;
-    }
-    return std::nullopt;
-  };
-  for (int places = std::abs(count); places > 0; --places) {
-    const std::optional<std::size_t> place = next_place(edited().cursor());
-    if (!place) return;
-    edited().move_to(*place);
-  }
 }
 
 // Clears the screen, and with `scrollback` the rows scrolled off it too, then draws from its

@@ -43,7 +43,7 @@ enum class LineState {
 class LineEditor {
  public:
   /// The most bytes a line holds; keys that would make it longer are ignored.
-  static constexpr std::size_t max_line_bytes = 4095;
+  static constexpr std::size_t max_line_bytes = EditedLine::max_bytes;
   /// The most lines the history of a question keeps; the oldest goes first.
   static constexpr std::size_t max_history_lines = 100;
   /// The most bytes of changes a line keeps for undo; the oldest go first.

@@ -179,4 +179,20 @@ std::size_t word_end_after(std::string_view text, std::size_t at) {
   return at;
 }
 
+std::size_t next_code_point(std::string_view text, std::size_t at) {
+  return at + std::max<std::size_t>(decode_utf8(text, at).length, 1);
+}
+
+std::size_t characters_from(std::string_view text, std::size_t at, int count) {
+  for (; count > 0 && at < text.size(); --count) at = next_character(text, at);
+  for (; count < 0 && at > 0; ++count) at = previous_character(text, at);
+  return at;
+}
+
+std::size_t words_from(std::string_view text, std::size_t at, int count) {
+  for (; count > 0 && at < text.size(); --count) at = word_end_after(text, at);
+  for (; count < 0 && at > 0; ++count) at = word_start_before(text, at);
+  return at;
+}
+
 }  // namespace calc

@@ -56,6 +56,9 @@ int text_columns(std::string_view text);
 /// that follow it, so that a character with its accents moves and goes as one.
 std::size_t next_character(std::string_view text, std::size_t at);
 
+/// Where the code point after the one at `at` starts; a byte that begins none is one.
+std::size_t next_code_point(std::string_view text, std::size_t at);
+
 /// Where the code point that holds byte `at` starts: `at` itself unless it is within one.
 std::size_t code_point_start(std::string_view text, std::size_t at);
 
@@ -86,5 +89,12 @@ std::size_t spaced_word_start_before(std::string_view text, std::size_t at);
 /// Where the word after `at`, or the one `at` is in, ends: on over what separates words, then
 /// over the word.
 std::size_t word_end_after(std::string_view text, std::size_t at);
+
+/// The place `count` characters on from `at`, or back when `count` is negative, within `text`.
+std::size_t characters_from(std::string_view text, std::size_t at, int count);
+
+/// The place `count` words on from `at`, to the end of each, or back to the start of each when
+/// `count` is negative, as readline's forward-word and backward-word move.
+std::size_t words_from(std::string_view text, std::size_t at, int count);
 
 }  // namespace calc
