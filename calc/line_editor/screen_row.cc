@@ -7,6 +7,37 @@
 #include "calc/line_editor/text_columns.h"
 
 namespace calc {
+
+std::string shown_line(std::string_view text, std::size_t& cursor) {
+  const std::string written = screen_text(text);
+  std::string shown;
+  std::size_t shown_cursor = 0;
+  int column = 0;
+  for (std::size_t at = 0; at < written.size();) {
+    if (at <= cursor) shown_cursor = shown.size();
+    const auto byte = static_cast<unsigned char>(written[at]);
+    if (byte == '\t') {
+      const int spaces = 8 - column % 8;
+      shown.append(static_cast<std::size_t>(spaces), ' ');
+      column += spaces;
+      ++at;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40U);
+      column += 2;
+      ++at;
+    } else {
+      const Utf8Character character = decode_utf8(written, at);
+      const std::size_t next = next_code_point(written, at);
+      shown.append(written, at, next - at);
+      column += character.length == 0 ? 1 : code_point_columns(character.code_point);
+      at = next;
+    }
+  }
+  if (cursor >= written.size()) shown_cursor = shown.size();
+  cursor = shown_cursor;
+  return shown;
+}
 namespace {
 
 // Moves the cursor `columns` to the right, or to the left when negative.

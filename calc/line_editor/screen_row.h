@@ -8,6 +8,12 @@
 
 namespace calc {
 
+/// `text` as the row shows it, as readline draws a line: as written to the screen (see
+/// `screen_text`), with each C0 control and DEL as a caret and a character, ^A for Ctrl-A and ^?
+/// for DEL, and a tab as the spaces to the next multiple of eight columns. `cursor`, a place in
+/// `text`, becomes the same place in what is shown.
+std::string shown_line(std::string_view text, std::size_t& cursor);
+
 /// The terminal row a line is edited on. A line too wide for it scrolls sideways: the part
 /// around the cursor is in view, and the last column is never used, so that the terminal never
 /// wraps the row. Only logic: it gives the bytes that bring the screen up to date.
