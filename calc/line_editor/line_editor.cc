@@ -1,4 +1,5 @@
-// The line editor: what each key does to the line, its history, kills, undo and the screen.
+// The line editor: each key to its mode and its function's command, the commands over the
+// parts, and the row drawn from the mode.
 #include "calc/line_editor/line_editor.h"
 
 #include <algorithm>

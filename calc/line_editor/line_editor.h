@@ -1,5 +1,6 @@
-// The line editor: a line edited with bash's emacs-mode keys, the history it is given, the kill
-// and yank, undo and Ctrl-L. Only logic: bytes in, screen updates out.
+// The line editor: the editor over the line, the drafts, the kill ring, the count, the history
+// searches and the row: its mode, and a command for each key. Only logic: bytes in, screen
+// updates out.
 #pragma once
 
 #include <array>
