@@ -729,10 +729,9 @@ void LineEditor::history_search_backward(const Key& /*key*/, int count) {
 }
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays
-// as it was, and one undo brings back what the line held before. `found` is a copy, as the
-// answer may be the line it replaces.
-// NOLINTNEXTLINE(performance-unnecessary-value-param)
-void LineEditor::put_found_line(std::string found, std::size_t cursor) {
+// as it was, and one undo brings back what the line held before. `found` may be the line it
+// replaces, which std::string::replace allows.
+void LineEditor::put_found_line(std::string_view found, std::size_t cursor) {
   change(0, line().size(), found, cursor);
 }
 
@@ -817,9 +816,9 @@ void LineEditor::seek_search_text() {
   // Readline puts the answer found in place of the text sought, and what undo had kept of the
   // line goes: one undo gives back the text sought. The answer found may be the one shown,
   // which the text sought takes the place of first.
-  std::string answer = drafts_.text(found->entry);
+  const std::string answer = drafts_.text(found->entry);
   edited().set(text_search_.text(), text_search_.text().size());
-  put_found_line(std::move(answer), found->at);
+  put_found_line(answer, found->at);
   edited().set_mark(std::min(found->at + found->length, line().size()));
 }
 

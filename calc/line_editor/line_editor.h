@@ -193,7 +193,7 @@ class LineEditor {
   void end_line();
   void walk_history(int count);
   void yank_history_word(bool last, int count);
-  void put_found_line(std::string found, std::size_t cursor);
+  void put_found_line(std::string_view found, std::size_t cursor);
   void begin_incremental_search(bool forward);
   void begin_reading_search_text(bool forward);
   void seek_search_text();
