@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -80,9 +81,18 @@ After after(const std::string& keys) {
   return After{editor.line(), editor.cursor(), state};
 }
 
-const std::string alt_3 =
-    "\x1b"
-    "3";
+// Alt and a character, as a terminal sends it.
+std::string alt(char character) {
+  std::string keys = "\x1b";
+  keys += character;
+  return keys;
+}
+
+std::string joined(std::initializer_list<std::string_view> keys) {
+  std::string all;
+  for (const std::string_view key : keys) all += key;
+  return all;
+}
 
 TEST(CommandProperties, AFunctionThatTakesNoCountActsOnceWhateverItIs) {
   for (const CommandProperties& row : command_rows::rows) {
@@ -91,7 +101,7 @@ TEST(CommandProperties, AFunctionThatTakesNoCountActsOnceWhateverItIs) {
     // An Escape pressed alone goes on with the count for the key after it.
     if (!once || key.empty() || row.action == KeyAction::prefix_meta) continue;
     SCOPED_TRACE(testing::PrintToString(key));
-    EXPECT_EQ(after(alt_3 + key), after(key));
+    EXPECT_EQ(after(joined({alt('3'), key})), after(key));
   }
 }
 
@@ -111,16 +121,9 @@ TEST(CommandProperties, AFunctionTurnedRoundIsTheOtherWaysWithTheCountNegated) {
   }
   EXPECT_EQ(turned, std::size(pairs));
   // A count and the same negated: Alt-2, Alt-- 2 and Alt-0.
-  const std::pair<std::string, std::string> counts[] = {{"\x1b"
-                                                         "2",
-                                                         "\x1b-2"},
-                                                        {"\x1b-2",
-                                                         "\x1b"
-                                                         "2"},
-                                                        {"\x1b"
-                                                         "0",
-                                                         "\x1b"
-                                                         "0"}};
+  const std::pair<std::string, std::string> counts[] = {{alt('2'), joined({alt('-'), "2"})},
+                                                        {joined({alt('-'), "2"}), alt('2')},
+                                                        {alt('0'), alt('0')}};
   for (const auto& [action, other_way] : pairs) {
     ASSERT_EQ(properties(action).count, CountUse::turned_round);
     ASSERT_FALSE(key_for(action).empty());
@@ -128,9 +131,9 @@ TEST(CommandProperties, AFunctionTurnedRoundIsTheOtherWaysWithTheCountNegated) {
     // A character search's key: the character sought.
     const std::string sought = properties(action).reads_next_key ? "3" : "";
     for (const auto& [count, negated] : counts) {
-      SCOPED_TRACE(testing::PrintToString(count + key_for(action)));
-      EXPECT_EQ(after(count + key_for(action) + sought),
-                after(negated + key_for(other_way) + sought));
+      const std::string keys = joined({count, key_for(action), sought});
+      SCOPED_TRACE(testing::PrintToString(keys));
+      EXPECT_EQ(after(keys), after(joined({negated, key_for(other_way), sought})));
     }
   }
 }
@@ -142,7 +145,7 @@ TEST(CommandProperties, WhatAKillTakesGoesOnTheKillRingAndTheRestEndsARun) {
     SCOPED_TRACE(testing::PrintToString(key));
     ASSERT_NE(after(key).line, after("").line);
     // Yank puts back what went where the cursor stood: the line as it was.
-    EXPECT_EQ(after(key + "\x19").line, "12 34 56");
+    EXPECT_EQ(after(joined({key, "\x19"})).line, "12 34 56");
   }
   // Two kills make one piece; a function between them that is no kill, two.
   EXPECT_EQ(after("\x17\x17\x19").line, "12 34 56");

@@ -231,15 +231,13 @@ class LineEditor {
   // line typed at one question is no reason to overwrite at the next.
   bool overwriting_ = false;
 
-  HistoryPrefixSearch prefix_search_;  // Page Up and Page Down
-
-  HistoryWordYank word_yank_;  // Alt-. and Alt-Ctrl-Y
-
-  // Alt-P and Alt-N: the text sought is read after a colon, then sought in full. The text of
-  // the last such search and the answer it found, which an empty text seeks again.
-  NonIncrementalSearch text_search_;
-
+  // The history's searches: Ctrl-R and Ctrl-S, Page Up and Page Down, Alt-P and Alt-N, and
+  // Alt-. and Alt-Ctrl-Y's words; and where the line stood before a search, which Ctrl-G, or
+  // Alt-P's text given up, goes back to.
   HistorySearch search_;
+  HistoryPrefixSearch prefix_search_;
+  NonIncrementalSearch text_search_;
+  HistoryWordYank word_yank_;
   std::size_t entry_before_search_ = 0;
   std::size_t cursor_before_search_ = 0;
 
