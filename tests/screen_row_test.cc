@@ -60,5 +60,17 @@ TEST(ScreenRow, ALineWiderThanTheRowKeepsTheCursorInViewAndTheLastColumnFree) {
   }
 }
 
+TEST(ScreenRow, ClearingTheScreenDrawsWhatAskedWithoutItsControls) {
+  ScreenRow row;
+  row.start(20);
+  std::string bytes;
+  row.clear_screen("Menu\n\x01\x1b[31m1\x7f\xC2\x9b\n", true, bytes);
+  // The scrollback first, then the screen; C0 controls and DEL dropped, a C1 control a '?'.
+  EXPECT_EQ(bytes, "\x1b[3J\x1b[H\x1b[2JMenu\r\n[31m1??\r\n");
+  bytes.clear();
+  row.clear_screen("", false, bytes);
+  EXPECT_EQ(bytes, "\x1b[H\x1b[2J");
+}
+
 }  // namespace
 }  // namespace calc

@@ -35,6 +35,20 @@ void EditedLine::change(std::size_t from, std::size_t to, std::string_view inser
   cursor_ = on_character(text_, cursor);
 }
 
+void EditedLine::type(std::string_view character, int count, bool overwriting, bool typing_on) {
+  if (count <= 0) return;
+  const std::string& text = text_;
+  const auto times = static_cast<std::size_t>(count);
+  const std::size_t end = overwriting ? characters_from(text, cursor_, count) : cursor_;
+  if (character.empty() || times > max_bytes / character.size() ||
+      text.size() - (end - cursor_) + times * character.size() > max_bytes) {
+    return;
+  }
+  std::string typed;
+  for (std::size_t copy = 0; copy < times; ++copy) typed += character;
+  change(cursor_, end, typed, cursor_ + typed.size(), typing_on);
+}
+
 void EditedLine::undo() {
   if (edits_.empty()) return;
   const Edit edit = std::move(edits_.back());

@@ -53,6 +53,11 @@ class EditedLine {
   void change(std::size_t from, std::size_t to, std::string_view inserted, std::size_t cursor,
               bool typing_on);
 
+  /// Types `character` `count` times at the cursor: inserted, or, when `overwriting`, in place
+  /// of as many as there are under and after the cursor; one change, going on typing as
+  /// `change` says. A count that would make the line longer than `max_bytes` types nothing.
+  void type(std::string_view character, int count, bool overwriting, bool typing_on);
+
   /// Whether a change is kept that undo can take back.
   bool can_undo() const { return !edits_.empty(); }
 

@@ -125,7 +125,7 @@ bool LineEditor::take_argument(Key& key) {
 // The commands, one per editing function, each given its key and its count (see CountUse).
 
 void LineEditor::self_insert(const Key& key, int count) {
-  type(key.character, count, overwriting_);
+  edited().type(key.character, count, overwriting_, goes_on_typing());
 }
 
 void LineEditor::accept_line(const Key& /*key*/, int /*count*/) {
@@ -254,12 +254,12 @@ void LineEditor::clear_screen(const Key& /*key*/, int /*count*/) {
   if (argument_.given()) {
     row_.redraw(row_.width());
   } else {
-    clear(false);
+    row_.clear_screen(prompt_, false, screen_);
   }
 }
 
 void LineEditor::clear_display(const Key& /*key*/, int /*count*/) {
-  clear(true);
+  row_.clear_screen(prompt_, true, screen_);
 }
 
 void LineEditor::do_nothing(const Key& /*key*/, int /*count*/) {}
@@ -468,7 +468,7 @@ void LineEditor::act_in_search(const Key& key) {
       return;
     case KeyAction::clear_screen:
     case KeyAction::clear_display:
-      clear(key.action == KeyAction::clear_display);
+      row_.clear_screen(prompt_, key.action == KeyAction::clear_display, screen_);
       return;
     case KeyAction::unbound:
       return;
@@ -506,11 +506,14 @@ void LineEditor::show_line(std::size_t entry, std::size_t cursor) {
   row_.show_another_text();
 }
 
+bool LineEditor::goes_on_typing() const {
+  return properties(action_).undo == UndoGroup::typing && !argument_.typed() &&
+         action_ == previous_action_;
+}
+
 void LineEditor::change(std::size_t from, std::size_t to, std::string_view inserted,
                         std::size_t cursor) {
-  const bool typing_on = properties(action_).undo == UndoGroup::typing && !argument_.typed() &&
-                         action_ == previous_action_;
-  edited().change(from, to, inserted, cursor, typing_on);
+  edited().change(from, to, inserted, cursor, goes_on_typing());
 }
 
 void LineEditor::insert(std::string_view text) {
@@ -608,25 +611,8 @@ void LineEditor::quote(const Key& key, int count) {
     }
   }
   if (character == std::string_view("\0", 1)) return;
-  type(character == "\n" ? std::string_view("\r") : character, times, false);
-}
-
-// A character typed `count` times: inserted, or, when overwriting, in place of as many as there
-// are under and after the cursor. A count that would make the line longer than it may be types
-// nothing.
-void LineEditor::type(std::string_view character, int count, bool overwriting) {
-  if (count <= 0) return;
-  const std::string& text = line();
-  const auto times = static_cast<std::size_t>(count);
-  const std::size_t end =
-      overwriting ? characters_from(text, edited().cursor(), count) : edited().cursor();
-  if (character.empty() || times > max_line_bytes / character.size() ||
-      text.size() - (end - edited().cursor()) + times * character.size() > max_line_bytes) {
-    return;
-  }
-  std::string typed;
-  for (std::size_t copy = 0; copy < times; ++copy) typed += character;
-  change(edited().cursor(), end, typed, edited().cursor() + typed.size());
+  edited().type(character == "\n" ? std::string_view("\r") : character, times, false,
+                goes_on_typing());
 }
 
 // Backspace when overwriting, as readline does it: the `count` characters before the cursor
@@ -659,26 +645,6 @@ void LineEditor::rub_out_overwriting(int count) {
   if (text.size() - (edited().cursor() - from) + spaces > max_line_bytes) return;
   if (argument_.given()) keep_killed(from, edited().cursor(), true);
   change(from, edited().cursor(), std::string(spaces, ' '), from);
-}
-
-// Clears the screen, and with `scrollback` the rows scrolled off it too, then draws from its
-// top what asked the question and the row. Of what was written only text and line breaks are
-// drawn again, never a control.
-void LineEditor::clear(bool scrollback) {
-  // The scrollback first, as readline clears it: a terminal that keeps the rows a clear
-  // pushes off would otherwise keep the screen just cleared.
-  if (scrollback) screen_ += "\x1b[3J";
-  screen_ += "\x1b[H\x1b[2J";
-  // screen_text has made each C1 control '?', so only C0 controls and DEL are left to drop.
-  for (const char character : screen_text(prompt_)) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (byte == '\n') {
-      screen_ += "\r\n";
-    } else if (byte >= 0x20 && byte != 0x7F) {
-      screen_ += character;
-    }
-  }
-  row_.redraw(row_.width());
 }
 
 void LineEditor::end_line() {

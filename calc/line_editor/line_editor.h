@@ -176,6 +176,7 @@ class LineEditor {
   // What the commands share.
   void end_search(std::size_t entry, std::size_t cursor);
   void show_line(std::size_t entry, std::size_t cursor);
+  bool goes_on_typing() const;
   void change(std::size_t from, std::size_t to, std::string_view inserted, std::size_t cursor);
   void insert(std::string_view text);
   void erase(std::size_t from, std::size_t to);
@@ -187,9 +188,7 @@ class LineEditor {
   void delete_characters(int count);
   void rub_out(int count);
   void rub_out_overwriting(int count);
-  void type(std::string_view character, int count, bool overwriting);
   void put_back_piece();
-  void clear(bool scrollback);
   void end_line();
   void walk_history(int count);
   void yank_history_word(bool last, int count);

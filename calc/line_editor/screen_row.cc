@@ -149,4 +149,21 @@ void ScreenRow::show_whole(std::string_view text, std::string& screen) {
   screen += "\r\n";
 }
 
+void ScreenRow::clear_screen(std::string_view above, bool scrollback, std::string& screen) {
+  // The scrollback first, as readline clears it: a terminal that keeps the rows a clear
+  // pushes off would otherwise keep the screen just cleared.
+  if (scrollback) screen += "\x1b[3J";
+  screen += "\x1b[H\x1b[2J";
+  // screen_text has made each C1 control '?', so only C0 controls and DEL are left to drop.
+  for (const char character : screen_text(above)) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte == '\n') {
+      screen += "\r\n";
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      screen += character;
+    }
+  }
+  redraw(width_);
+}
+
 }  // namespace calc

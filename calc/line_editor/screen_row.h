@@ -28,6 +28,12 @@ class ScreenRow {
   /// window narrows wraps the row drawn for the old width onto the rows below.
   void redraw(int width);
 
+  /// Appends to `screen` the bytes that clear the screen, and with `scrollback` the rows
+  /// scrolled off it too, then draw from its top `above`, what asked the question: of what was
+  /// written only text and line breaks are drawn again, never a control. The row is drawn anew
+  /// below it at the next update.
+  void clear_screen(std::string_view above, bool scrollback, std::string& screen);
+
   /// Chooses the part in view anew at the next update, for a text that is not the one shown.
   void show_another_text() { first_shown_ = 0; }
 
