@@ -80,6 +80,7 @@ std::vector<std::string> bytes_of(const std::string& name) {
       {"Alt-0 to Alt-9",
        {"\0330", "\0331", "\0332", "\0333", "\0334", "\0335", "\0336", "\0337", "\0338", "\0339"}},
       {"Alt--", {"\x1b-"}},
+      {"Alt-#", {"\x1b#"}},
   };
   if (const auto key = keys.find(name); key != keys.end()) return key->second;
   // Ctrl with a letter or with @ [ \ ] ^ _: the character's code less 64.
@@ -338,6 +339,7 @@ const std::vector<Meaning> meanings = {
       KeyAction::non_incremental_forward_search_history}},
     {"search", "forward", {KeyAction::forward_search_history}},
     {"search", "", {KeyAction::reverse_search_history}},
+    {"scrollback", "", {KeyAction::clear_display}},
     {"clear", "", {KeyAction::clear_screen}},
     {"delete", "space", {KeyAction::unix_word_rubout}},
     {"delete", "word", {KeyAction::backward_kill_word, KeyAction::kill_word}},
@@ -472,6 +474,46 @@ TEST(Keymap, NamesEachBoundKeyInTheDocs) {
   for (const calc::KeyBinding& row : calc::keymap()) {
     EXPECT_TRUE(named.contains(std::string(row.keys)))
         << "no doc names the key " << testing::PrintToString(std::string(row.keys));
+  }
+}
+
+// The keys the README and the manual name among readline's keys left out: the same in both,
+// and bound to nothing.
+std::set<std::string> keys_left_out(const std::string& text) {
+  const std::string opening = "Of readline's keys";
+  const std::size_t start = text.find(opening);
+  if (start == std::string::npos) return {};
+  const std::size_t end = text.find('.', text.find(':', start));
+  std::set<std::string> names;
+  std::istringstream words(text.substr(start, end - start));
+  for (std::string word; words >> word;) {
+    if (word.starts_with("(")) word.erase(0, 1);
+    if (word.starts_with("Alt-") || word.starts_with("Ctrl-")) names.insert(word);
+  }
+  return names;
+}
+
+TEST(Keymap, BindsNoneOfTheKeysTheDocsLeaveOut) {
+  std::string manual;
+  for (const std::string& line : lines_of(read_source("man/tarvo-calc.1.in"))) {
+    manual += roff_text(line) + "\n";
+  }
+  std::string readme;
+  for (const std::string& line : lines_of(read_source("README.md"))) readme += line + " ";
+  for (char& c : manual) {
+    if (c == '\n') c = ' ';
+  }
+  const std::set<std::string> left_out = keys_left_out(readme);
+  EXPECT_FALSE(left_out.empty()) << "the README names no key left out";
+  EXPECT_EQ(keys_left_out(manual), left_out);
+  for (const std::string& name : left_out) {
+    const std::vector<std::string> forms = bytes_of(name);
+    EXPECT_FALSE(forms.empty()) << "this test knows no bytes for " << name;
+    for (const calc::KeyBinding& row : calc::keymap()) {
+      for (const std::string& keys : forms) {
+        EXPECT_NE(row.keys, keys) << name << " is left out in the docs, but bound";
+      }
+    }
   }
 }
 

@@ -364,6 +364,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "2\x17"
                              "4\x1by",
                              "4", 1},  // no yank before
+                    // No yank before, though the text before the cursor is the newest piece.
+                    EditCase{"1\x17"
+                             "2\x17"
+                             "2\x1by",
+                             "2", 1},
                     EditCase{"1\x17"
                              "2\x17\x19\x1b[D\x1by",
                              "2", 0},  // a key between
@@ -961,6 +966,26 @@ TEST(ClearScreen, DrawsThePromptAndTheLineAtTheTop) {
     screen.show(editor.screen_update());
     EXPECT_EQ(screen.text(), asked.screen);
     EXPECT_EQ(screen.cursor_column(), 1);
+    EXPECT_EQ(screen.scrollback_clears(), 0);
+    EXPECT_EQ(screen.unknown(), "");
+  }
+}
+
+// Alt-Ctrl-L draws as Ctrl-L does, and clears the scrollback first, with a count too (where
+// Ctrl-L only draws the line again) and in a search.
+TEST(ClearScreen, AltControlLClearsTheScrollbackToo) {
+  for (const std::string_view keys : {"12\x02\x1b\x0c",
+                                      "12\x02\x1b"
+                                      "2\x1b\x0c",
+                                      "12\x02\x12\x1b\x0c"}) {
+    LineEditor editor;
+    screen::Screen screen;
+    screen.show("earlier lines\r\n");
+    editor.start_line(80, Question::choice, "What is the number?\n");
+    for (char key : keys) editor.take(key);
+    screen.show(editor.screen_update());
+    EXPECT_EQ(screen.row(0), "What is the number?") << testing::PrintToString(keys);
+    EXPECT_EQ(screen.scrollback_clears(), 1) << testing::PrintToString(keys);
     EXPECT_EQ(screen.unknown(), "");
   }
 }
@@ -1460,9 +1485,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"3", ":3", 2},
                       {"\r", "31", 0},
                       {alt_p, ":", 1},
-                      {"\r", "23", 0},
+                      {"\r", "23", 1},  // on the text found
                       {alt_p, ":", 1},
-                      {"\r", "23", 0},
+                      {"\r", "23", 0},  // none found: at the start
                       {alt_n, ":", 1},
                       {"\r", "31", 0}}},
         KeyByKeyCase{"TheTextSoughtEdited",
@@ -1763,7 +1788,21 @@ INSTANTIATE_TEST_SUITE_P(Mark, Keys,
                                          EditCase{"a\xc3\xa9\x02\x1b \x01\x1b[3~\x18\x18",
                                                   "\xc3\xa9", 2},
                                          // Ctrl-T takes out one character, then puts it back.
-                                         EditCase{"12\x1b \x14\x01\x18\x18", "21", 1}));
+                                         EditCase{"12\x1b \x14\x01\x18\x18", "21", 1},
+                                         // Deletes bring the mark back within the line, so a
+                                         // character typed after them does not leave it beyond.
+                                         EditCase{"123\0\x7f\x7f"
+                                                  "9\x18\x18"
+                                                  "5"sv,
+                                                  "159", 2},
+                                         // Ctrl-W and Ctrl-U leave the mark where they leave the
+                                         // cursor.
+                                         EditCase{"12 34\x17\x01\x18\x18"
+                                                  "5",
+                                                  "12 5", 4},
+                                         EditCase{"12 34\0\x02\x02\x15\x05\x18\x18"
+                                                  "5"sv,
+                                                  "534", 1}));
 
 // Ctrl-] and Alt-Ctrl-]: onto the character typed next, after the cursor or before it.
 INSTANTIATE_TEST_SUITE_P(
@@ -1819,6 +1858,40 @@ INSTANTIATE_TEST_SUITE_P(Overwrite, Keys,
                                          EditCase{"12\x01\x1b[2~\x16"
                                                   "5",
                                                   "512", 1}));
+
+// A key bound to nothing cancels a count, as Ctrl-G and Ctrl-X Ctrl-G do: the digit after it
+// is typed once.
+INSTANTIATE_TEST_SUITE_P(CountCancelled, Keys,
+                         testing::Values(EditCase{"1\x1b"
+                                                  "3\x07"
+                                                  "2",
+                                                  "12", 2},
+                                         EditCase{"1\x1b"
+                                                  "3\x18\x07"
+                                                  "2",
+                                                  "12", 2},
+                                         EditCase{"1\x1b"
+                                                  "3\x1bj2",
+                                                  "12", 2},  // Alt-J
+                                         EditCase{"1\x1b"
+                                                  "3\x0f"
+                                                  "2",
+                                                  "12", 2},  // Ctrl-O
+                                         EditCase{"1\x1b"
+                                                  "3\x18"
+                                                  "a2",
+                                                  "12",
+                                                  2},  // Ctrl-X then a key it begins none with
+                                         EditCase{"1\x1b"
+                                                  "3\x1b[15~2",
+                                                  "12", 2},  // F5
+                                         EditCase{"1\x1b"
+                                                  "3\x1b[ @2",
+                                                  "12", 2},  // a sequence no key sends
+                                         EditCase{"1\x1b"
+                                                  "3\x1b\xc3\xa9"
+                                                  "2",
+                                                  "12", 2}));  // Alt-é
 
 // Alt-Ctrl-G outside a search does nothing, as Ctrl-G does.
 INSTANTIATE_TEST_SUITE_P(Abort, Keys,

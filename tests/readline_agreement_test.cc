@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -82,6 +83,7 @@ std::optional<ProcessState> process_state(pid_t) {
 // takes as bash there does, without the bell and the bracketed paste's mode switches.
 constexpr std::string_view inputrc = R"(set bell-style none
 set enable-bracketed-paste off
+set enable-active-region on
 set input-meta on
 set output-meta on
 "\e[1~": beginning-of-line
@@ -286,8 +288,9 @@ enum class Family {
   mark,
   overwrite,
   quote,
-  quoted,  // keys typed here only after Ctrl-V: Tab completes in bash, and Ctrl-M is Enter
-  count,   // Alt and a digit or a minus: a count for the key after it
+  quoted,   // keys typed here only after Ctrl-V: Tab completes in bash, and Ctrl-M is Enter
+  count,    // Alt and a digit or a minus: a count for the key after it
+  unbound,  // a key bound to nothing
   enter,
   pause,  // no key: a pause longer than the calculator's and readline's waits for a key's rest
 };
@@ -406,6 +409,12 @@ constexpr std::array keys = {
     Key{"Tab", "\t", Family::quoted},
     Key{"Ctrl-M", "\r", Family::quoted},
     Key{"Alt-Ctrl-G", "\x1b\x07", Family::history},
+    Key{"Ctrl-X Ctrl-G", "\x18\x07", Family::history},
+    Key{"Alt-Ctrl-L", "\x1b\x0c", Family::clear},
+    Key{"Alt-J",
+        "\x1b"
+        "j",
+        Family::unbound},
     Key{"Alt-0",
         "\x1b"
         "0",
@@ -616,7 +625,10 @@ bool is_digit_key(const Key& key) {
 bool has_an_alt_binding(const Key& key) {
   const std::string with_alt = "\x1b" + std::string(key.bytes);
   for (const Key& bound : keys) {
-    if (bound.family != Family::character && bound.bytes == with_alt) return true;
+    if (bound.family != Family::character && bound.family != Family::unbound &&
+        bound.bytes == with_alt) {
+      return true;
+    }
   }
   return false;
 }
@@ -626,15 +638,6 @@ bool has_an_alt_binding(const Key& key) {
 /// rule is told from what the keys typed and the rows shown tell, as narrowly as they let.
 class OwnRulesWatch {
  public:
-  // Before `key` is typed: a rule that parts the two whatever they show.
-  std::string_view before(const Key& key) const {
-    // readline takes a negative count for Ctrl-V as that many keys to quote: the two no longer
-    // take the keys after it as the same keys (the calculator hands on the line at an Enter
-    // that readline quotes).
-    if (key.family == Family::quote && count_ && *count_ < 0) return "a negative count for Ctrl-V";
-    return {};
-  }
-
   // After `key`, the rows as `text|` marks the cursor: the rule that explains their difference.
   std::string_view explains(const Key& key, const std::string& bash_row,
                             const std::string& calculator_row) const {
@@ -741,6 +744,20 @@ class OwnRulesWatch {
 
   // After `key` acted and the comparison goes on, with the row the calculator shows then.
   void acted(const Key& key, const std::string& calculator_row) {
+    // A key quoted, or read as the character to search for, is a character here.
+    if (keys_read_as_typed_ > 0) {
+      --keys_read_as_typed_;
+      if (key.name == "Tab") tab_quoted_ = true;
+      if (recalled_ && line_of(calculator_row) != line_of(row_before_)) answer_edited_ = true;
+      remember(line_of(calculator_row));
+      count_.reset();
+      last_killed_ = false;
+      row_before_ = calculator_row;
+      return;
+    }
+    // Ctrl-V quotes the key after it, and with a negative count as many keys as it says.
+    if (key.family == Family::quote) keys_read_as_typed_ = count_ && *count_ < 0 ? -*count_ : 1;
+    if (key.name == "Ctrl-]" || key.name == "Alt-Ctrl-]") keys_read_as_typed_ = 1;
     const std::string line_before = line_of(row_before_);
     const std::string line = line_of(calculator_row);
     if (deletes_back(key) && in_a_search_) backspaced_in_a_search_ = true;
@@ -802,6 +819,7 @@ class OwnRulesWatch {
     sought_by_start_ = false;
     after_escape_ = false;
     last_killed_ = false;
+    keys_read_as_typed_ = 0;
     count_.reset();
     row_before_ = calculator_row;
   }
@@ -901,6 +919,7 @@ class OwnRulesWatch {
   }
 
   std::vector<std::string> seen_;  // the lines shown so far, and the answers entered
+  int keys_read_as_typed_ = 0;     // keys to come that Ctrl-V or Ctrl-] read as typed
   std::string row_before_;         // the calculator's row before the key, cursor marked
   std::optional<int> count_;       // typed for the key to come
   bool minus_alone_ = false;
@@ -967,9 +986,9 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       continue;
     }
     shown += (shown.empty() ? "" : ", ") + name_of(key);
-    if (stops(watch.before(key))) return typing;
     if (key.family == Family::quote) quoted = true;
     const int line_row = both.calculator().screen().cursor_row();
+    const int bash_line_row = both.bash().screen().cursor_row();
     const std::string bash_row_before = both.bash().row();
     if (!both.type_to_both(key)) {
       typing.difference = both.failure() + "\n  keys: " + shown;
@@ -979,16 +998,20 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       // The calculator leaves the line it hands on whole on its row; bash's loop shows it in
       // brackets, without the blanks at its end, which the calculator's row cannot show.
       const screen::Screen& bash_screen = both.bash().screen();
-      std::string bash_line = bash_screen.row(bash_screen.cursor_row() - 2);
+      std::string bash_line = bash_screen.row(std::max(bash_screen.cursor_row() - 2, 0));
       // A line with a control character quoted into it is shown by the terminal acting on that
       // character: readline's own drawing of it before Enter is compared instead.
       if (quoted) bash_line = "<" + bash_row_before + ">";
+      // Its loop shows the line on the row after it, and asks again on the next: where its
+      // cursor has not gone so far, readline took the Enter into the line.
+      if (bash_screen.cursor_row() < bash_line_row + 2) bash_line = "(no line ended)";
       if (bash_line.ends_with('>')) {
         bash_line.pop_back();
         bash_line = bash_line.substr(0, bash_line.find_last_not_of(' ') + 1) + ">";
       }
       const std::string line = both.calculator().screen().row(line_row);
-      const std::string calculator_line = "<" + line + ">";
+      const std::string calculator_line =
+          both.calculator().screen().cursor_row() > line_row ? "<" + line + ">" : "(no line ended)";
       if (bash_line != calculator_line) {
         if (stops(watch.explains_the_line_handed_on())) return typing;
         differs("the line handed on", bash_line, calculator_line);
@@ -1087,7 +1110,7 @@ TEST_P(BesideReadlinePicked, ActAsInReadline) {
 
 const std::vector<std::string_view> answers = {"345", "Enter", "12", "Enter", "4", "Enter"};
 
-// Each of the seven rules where the calculator differs from readline on purpose is kept out
+// Each of the rules where the calculator differs from readline on purpose is kept out
 // (they have rows of their own, BesideReadlineOwnRules below): undo only after changes where both
 // put the cursor in the same place and take out the same text, no Backspace in a search, no edited
 // answer left for another, and no kill that deletes nothing inside a run of kills.
@@ -1169,6 +1192,15 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"AMoveEndsARun", {}, {"12 34", "Ctrl-W", "Left", "Ctrl-W", "Ctrl-Y", "Ctrl-Y"}},
         Picked{"AYankEndsARun", {}, {"12 34", "Ctrl-W", "Ctrl-Y", "Ctrl-W", "Ctrl-Y"}},
         Picked{"NothingKilledYet", {}, {"1", "Ctrl-Y", "Home", "Ctrl-Y"}},
+        // Ctrl-G and a key bound to nothing leave a run of kills going, as readline's abort
+        // does, but a yank no longer just before.
+        Picked{"AKeyBoundToNothingInARun", {}, {"1 2", "Ctrl-W", "Alt-J", "Ctrl-W", "Ctrl-Y"}},
+        Picked{"ControlGInARun", {}, {"1 2", "Ctrl-W", "Ctrl-G", "Ctrl-W", "Ctrl-Y"}},
+        Picked{"AltYAfterAKeyBoundToNothing",
+               {},
+               {"1", "Ctrl-W", "2", "Ctrl-W", "Ctrl-Y", "Alt-J", "Alt-Y"}},
+        Picked{
+            "AltYAfterControlG", {}, {"1", "Ctrl-W", "2", "Ctrl-W", "Ctrl-Y", "Ctrl-G", "Alt-Y"}},
         // A kill that deletes nothing leaves what Ctrl-Y puts back as it was.
         Picked{
             "ControlWDeletingNothing", {}, {"12 34", "Ctrl-W", "Home", "Ctrl-W", "End", "Ctrl-Y"}},
@@ -1285,6 +1317,11 @@ INSTANTIATE_TEST_SUITE_P(
                {"12 34 5", "Escape", "b", "Escape", "b", "Escape", "f", "Escape", "Backspace",
                 "Escape", "d", "Ctrl-Y"}},
         Picked{"ClearsTheScreen", {}, {"12 34", "Left", "Ctrl-L", "5", "Ctrl-L"}},
+        Picked{"ClearsTheDisplay",
+               {},
+               {"12 34", "Left", "Alt-Ctrl-L", "5", "Alt-2", "Alt-Ctrl-L", "6"}},
+        // A mark that combines with the character before it, typed first on a line.
+        Picked{"ACombiningMarkFirst", {}, {combining_acute, "1", "Home", "2"}},
         // Undo only where readline puts the cursor where the calculator does and takes out
         // the same: after typing at the end, after deletes back from the end, and a character
         // typed after a move.
@@ -1542,6 +1579,11 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"SeekingNothingFirst",
                answers_by_start,
                {"5", "Alt-P", "Enter to seek", "6", "Left", "7"}},
+        // The cursor stands where the text sought was found.
+        Picked{"SeeksTheCursorToTheTextFound",
+               answers_by_start,
+               {"Alt-P", "1", "Enter to seek", "9", "Alt-P", "Enter to seek", "8", "Alt-<", "Alt-N",
+                "3", "Enter to seek", "7"}},
         Picked{"SeekingThenUndo",
                answers_by_start,
                {"5", "Alt-P", "2", "Enter to seek", "Ctrl-_", "Ctrl-_"}}));
@@ -1619,6 +1661,8 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"OverwritingBackspacePastTheStart",
                {},
                {"123", "Home", "Right", "Insert", "Alt-3", "Backspace", "Ctrl-Y"}},
+        // Enter among the keys a negative count quotes is quoted too: no line ends.
+        Picked{"EnterAmongANegativeCountsQuotes", {}, {"Alt--", "Alt-3", "Ctrl-V", "a"}},
         Picked{"QuotedKeys",
                {},
                {"1", "Alt-2", "Ctrl-V", "Ctrl-B", "Alt--", "2", "Ctrl-V", "Tab", "Ctrl-B", "9"}},
@@ -1638,7 +1682,13 @@ INSTANTIATE_TEST_SUITE_P(
                {"Alt-0", "Alt-Ctrl-Y", " ", "Alt--", "Alt-Ctrl-Y", " ", "Alt-2", "Alt-.", " ",
                 "Alt-.", "Alt-.", "Alt--", "Alt-.", " ", "Alt-1", "Alt-.", "Alt-."}},
         Picked{"InASearch", answers, {"Ctrl-R", "4", "Alt-2", "Left", "9"}},
-        Picked{"SearchTurnedRound", answers, {"Up", "Up", "Up", "Alt--", "Ctrl-R", "4"}}));
+        Picked{"SearchTurnedRound", answers, {"Up", "Up", "Up", "Alt--", "Ctrl-R", "4"}},
+        // A character typed with a count is a change of its own.
+        Picked{"UndoOfCharactersTypedWithACount", {}, {"8", "Alt-3", "a", "Ctrl-_"}},
+        // Ctrl-X Ctrl-G and a key bound to nothing cancel a count, as Ctrl-G does.
+        Picked{"CancelledByAKeyBoundToNothing",
+               {},
+               {"12", "Alt-2", "Alt-J", "3", "Alt-2", "Ctrl-X Ctrl-G", "4"}}));
 
 // The calculator's own rules, where it differs from readline on purpose: each row is typed as
 // above and must differ, first after the key given, so that the rules kept out of the rows
@@ -1712,6 +1762,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "Down"},
         // After Escape pressed alone, a key with no binding with Alt acts as itself.
         OwnRule{{"EscapeThenAKeyWithoutAnAltBinding", {}, {"12", "Escape", "pause", "e"}}, "e"},
+        // A run of typing goes on through a character of several bytes.
+        OwnRule{{"ARunWithACharacterOfSeveralBytes", {}, {"9", e_acute, "Ctrl-_"}}, "Ctrl-_"},
+        // Page Down on the newest answer goes on to the line being typed, as Down does.
+        OwnRule{{"PageDownOnTheNewestAnswer", answers, {"Up", "Home", "Page Down"}}, "Page Down"},
+        // A character of several bytes typed with a negative count puts nothing in.
+        OwnRule{{"ACharacterOfSeveralBytesWithANegativeCount",
+                 {},
+                 {"12", "Alt--", e_acute, "Left", "x"}},
+                "Left"},
+        // Ctrl-X Ctrl-X puts the cursor at the end of a character the mark is within.
+        OwnRule{{"TheMarkWithinACharacter",
+                 {},
+                 {face, "Ctrl-Space", "Ctrl-A", " ", "Ctrl-X Ctrl-X", "2"}},
+                "2"},
         OwnRule{{"SeekingNothingThenSearching",
                  answers_by_start,
                  {"5", "Alt-P", "Enter to seek", "6", "Ctrl-R", "Ctrl-G"}},

@@ -83,6 +83,8 @@ class Screen {
   const std::string& unknown() const { return unknown_; }
   /// Whether the program last asked for pastes to be bracketed.
   bool pastes_bracketed() const { return pastes_bracketed_; }
+  /// How many times the rows scrolled off the top were cleared (`ESC [ 3 J`).
+  int scrollback_clears() const { return scrollback_clears_; }
 
   /// The window made `width` columns wide. Rows the terminal wrapped, and rows too wide for
   /// the new width, are joined and wrapped anew at it, as a terminal that reflows does; the
@@ -316,6 +318,12 @@ class Screen {
       erase(0, column() + 1);
       return;
     }
+    if (kind == 3) {
+      // The rows scrolled off the top: this screen keeps none apart from its rows, so only
+      // the count of clears tells that it came.
+      ++scrollback_clears_;
+      return;
+    }
     if (kind == 2) {
       rows_.clear();
       wrapped_.clear();
@@ -334,15 +342,25 @@ class Screen {
   // (blanks at the row's end), as inserting or deleting characters does.
   void shift_row(int column, int columns) {
     std::vector<std::string>& row = cells(cursor_row_);
+    const auto at = static_cast<std::size_t>(column);
+    // A wide character the shift parts, or whose half it moves away, is left blank, as xterm
+    // leaves it: else the half that stays would be taken for a whole character later.
+    if (row[at].empty() && at > 0) {
+      row[at - 1] = " ";
+      row[at] = " ";
+    }
     const auto from = row.begin() + column;
     const int room = width_ - column;
     const int moved = std::min(columns < 0 ? -columns : columns, room);
     if (columns > 0) {
+      const auto last_kept = row.end() - moved - 1;
+      if (last_kept > from && (last_kept + 1)->empty()) *last_kept = " ";
       std::rotate(from, row.end() - moved, row.end());
       std::fill(from, from + moved, " ");
     } else {
       std::rotate(from, from + moved, row.end());
       std::fill(row.end() - moved, row.end(), " ");
+      if (row[at].empty()) row[at] = " ";
     }
   }
 
@@ -390,6 +408,7 @@ class Screen {
   std::string pending_;
   std::string unknown_;
   bool pastes_bracketed_ = false;
+  int scrollback_clears_ = 0;
 };
 
 }  // namespace screen

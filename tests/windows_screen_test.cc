@@ -265,6 +265,21 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"OtherControlsDropped", "\t\x07\x08\x7f!", "abcdef\ngh!jkl\nmnopq\n", {3, 1}}),
     write_name);
 
+// The rows above the window go, as a terminal's scrollback, and the window stays as it was.
+TEST(ConsoleScreenWrites, EraseScrollbackBlanksTheRowsAboveTheWindow) {
+  screen::FakeConsole console(6, 2, 0, 2);
+  console.move_cursor({0, 0});
+  console.write_text(u"abcdefghijklmnopqrst");
+  ConsoleScreen screen(console);
+  screen.write("\x1b[3J");
+  EXPECT_EQ(console.row(0), "");
+  EXPECT_EQ(console.row(1), "");
+  EXPECT_EQ(console.row(2), "mnopqr");
+  EXPECT_EQ(console.row(3), "st");
+  EXPECT_EQ(console.cursor().column, 2);
+  EXPECT_EQ(console.cursor().row, 3);
+}
+
 // A sequence or a character cut between writes waits for its rest.
 TEST(ConsoleScreenWrites, KeepWhatIsCutShortForTheNextWrite) {
   screen::FakeConsole console(6, 3);

@@ -35,6 +35,7 @@ constexpr KeyBinding bindings[] = {
     {"\x15", unix_line_discard},       // Ctrl-U
     {"\x17", unix_word_rubout},        // Ctrl-W
     {"\x18\x15", undo},                // Ctrl-X Ctrl-U
+    {"\x18\x07", abort},               // Ctrl-X Ctrl-G
     {"\x18\x7f", backward_kill_line},  // Ctrl-X Backspace
     {"\x18\x08", backward_kill_line},  // Ctrl-X Ctrl-H, where Backspace sends Ctrl-H
     {"\x19", yank},                    // Ctrl-Y
@@ -54,6 +55,7 @@ constexpr KeyBinding bindings[] = {
     {"\033l", downcase_word},             // Alt-L
     {"\033c", capitalize_word},           // Alt-C
     {"\033\\", delete_horizontal_space},  // Alt-\ (backslash)
+    {"\033\x0c", clear_display},          // Alt-Ctrl-L
     {"\033y", yank_pop},                  // Alt-Y
     // The cursor keys, after ESC [ and, in the keypad's application mode, after ESC O.
     {"\033[A", previous_history},  // Up
@@ -274,15 +276,15 @@ void KeyReader::take_control(unsigned char byte) {
     state_ = State::prefix;
     return;
   }
-  add_bound(keys_);
+  add_key(keys_);
 }
 
 void KeyReader::take_in_prefix(unsigned char byte) {
   state_ = State::ground;
   keys_ += static_cast<char>(byte);
-  // A byte that completes no binding with the prefix is taken with it, and both do nothing,
-  // as readline takes them.
-  add_bound(keys_);
+  // A byte that completes no binding with the prefix is taken with it, and both are one key
+  // bound to nothing, as readline takes them.
+  add_key(keys_);
 }
 
 void KeyReader::take_in_escape(unsigned char byte) {
@@ -293,13 +295,17 @@ void KeyReader::take_in_escape(unsigned char byte) {
   } else if (byte == escape) {
     with_alt_ = true;  // Alt with a key whose own sequence follows, such as Alt-Left
   } else if (byte >= 0x80) {
-    // Alt with a character: taken whole, and ignored.
+    // Alt with a character: taken whole, and bound to nothing.
     state_ = State::ground;
-    if (begin_character(byte)) with_alt_ = true;
+    if (begin_character(byte)) {
+      with_alt_ = true;
+    } else {
+      add(unbound);
+    }
   } else {
     // Alt with a key: one key, which does nothing unless it is bound (Alt-Enter is not).
     state_ = State::ground;
-    add_alt(byte);
+    if (!add_alt(byte)) add(unbound);
   }
 }
 
@@ -366,7 +372,11 @@ void KeyReader::take_in_character(unsigned char byte) {
   if ((byte & 0xC0) != 0x80) {
     // A character cut short: its bytes as typed, then the byte that cut it as itself.
     state_ = State::ground;
-    if (!with_alt_) add_bytes_as_typed();
+    if (with_alt_) {
+      add(unbound);
+    } else {
+      add_bytes_as_typed();
+    }
     take_in_ground(byte);
     return;
   }
@@ -374,7 +384,10 @@ void KeyReader::take_in_character(unsigned char byte) {
   code_point_ = (code_point_ << 6) | (byte & 0x3FU);
   if (--remaining_ > 0) return;
   state_ = State::ground;
-  if (with_alt_) return;
+  if (with_alt_) {
+    add(unbound);
+    return;
+  }
   // An over-long form, a surrogate or a value beyond Unicode is no character.
   if (!is_well_formed(code_point_, character_.size())) {
     add_bytes_as_typed();
@@ -449,7 +462,10 @@ void KeyReader::add_parameter(unsigned char byte) {
 // The sequence is whole: it is looked up in the keymap.
 void KeyReader::end_sequence(unsigned char final_byte) {
   keys_ += static_cast<char>(final_byte);
-  if (unusual_) return;  // no key sends it: read whole and ignored
+  if (unusual_) {
+    add(unbound);  // no key sends it: read whole, and bound to nothing
+    return;
+  }
   // After Escape pressed alone, Left and Right (after ESC [ or ESC O) are Alt-Left and
   // Alt-Right, as readline takes that Escape as Alt for the key after it.
   const std::optional<KeyAction> action = binding(keys_);
@@ -459,14 +475,14 @@ void KeyReader::end_sequence(unsigned char final_byte) {
   }
   // ESC before a key's own sequence is Alt with the key.
   if (with_alt_) {
-    add_bound(std::string(lone_escape) + keys_);
+    add_key(std::string(lone_escape) + keys_);
     return;
   }
   if (keys_ == paste_start_marker) {
     in_paste_ = true;
     return;
   }
-  add_bound(keys_);
+  add_key(keys_);
 }
 
 // Alt with a key: ESC and the key. Alt with a capital letter is Alt with the small one, as
@@ -498,6 +514,11 @@ bool KeyReader::add_bound(std::string_view keys) {
   if (action) add(*action, action == digit_argument ? std::string(1, keys.back()) : "", with_alt);
   if (action && reads_next_key(*action)) state_ = State::verbatim;
   return action.has_value();
+}
+
+// A whole key: bound, or else bound to nothing.
+void KeyReader::add_key(std::string_view keys) {
+  if (!add_bound(keys)) add(unbound);
 }
 
 void KeyReader::add_bytes_as_typed() {

@@ -38,6 +38,7 @@ enum class KeyAction {
   reverse_search_history,  ///< Ctrl-R
   abort,                   ///< Ctrl-G
   clear_screen,            ///< Ctrl-L
+  clear_display,           ///< Alt-Ctrl-L: Ctrl-L, and the terminal's scrollback cleared too
   prefix_meta,             ///< Escape pressed alone, known by the pause after it: the key after
                            ///< it is that key with Alt, and it ends a search
   // Words swapped and their case changed, spaces deleted, a kill back to the line's start, and
@@ -74,6 +75,8 @@ enum class KeyAction {
   // A count for the key after it.
   digit_argument,  ///< Alt-0 to Alt-9, Alt--: begins a count; the key's digit or minus is its
                    ///< `character`
+  unbound,         ///< a key the keymap binds nothing to: it does nothing but cancel a count,
+                   ///< as readline aborts on such a key
 };
 
 /// Whether a key reads the key typed after it as typed, and acts on it: quoted-insert and the
@@ -108,10 +111,10 @@ struct Key {
 /// Turns the bytes a terminal sends into keys, a byte at a time, since a key's bytes may come
 /// in separate reads. The sequences that terminals send for keys are taken whole, so that no
 /// byte of one reaches the line, and so are Alt combinations and control keys without an
-/// action. A byte that begins no UTF-8 character is a key of its own. After Escape pressed
-/// alone, a key that has an Alt binding is that Alt key, however long after it comes, for
-/// terminals whose Alt sends no Escape. The text of a bracketed paste is text: its control
-/// characters and sequences edit nothing. After a key that reads the key typed after it
+/// action, which come as `unbound`. A byte that begins no UTF-8 character is a key of its own.
+/// After Escape pressed alone, a key that has an Alt binding is that Alt key, however long after it
+/// comes, for terminals whose Alt sends no Escape. The text of a bracketed paste is text: its
+/// control characters and sequences edit nothing. After a key that reads the key typed after it
 /// (quoted-insert and the character searches), that key's first byte, or the UTF-8 character
 /// it begins, is a character as typed, even a control character or Escape, as readline reads
 /// it.
@@ -195,6 +198,7 @@ class KeyReader {
   void add(KeyAction action, std::string character = {}, bool with_alt = false);
   bool add_alt(unsigned char byte);
   bool add_bound(std::string_view keys);
+  void add_key(std::string_view keys);
   void add_bytes_as_typed();
 
   State state_ = State::ground;

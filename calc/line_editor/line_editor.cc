@@ -168,7 +168,11 @@ LineState LineEditor::act_on_keys() {
     // reads them inside one command, which then acts on the key after them.
     if (!reading_search_text_ && !searching_ && take_argument(*key)) continue;
     action_ = key->action;
-    if (!is_kill(action_) && !(argument_.given && deletes_characters(action_))) killing_ = false;
+    // Readline's abort, which a key bound to nothing runs too, leaves a run of kills going.
+    const bool aborts = action_ == KeyAction::abort || action_ == KeyAction::unbound;
+    if (!is_kill(action_) && !aborts && !(argument_.given && deletes_characters(action_))) {
+      killing_ = false;
+    }
     after_yank_ = std::exchange(yanked_, false);
     if (reading_search_text_) {
       act_on_search_text(*key);
@@ -369,8 +373,11 @@ void LineEditor::act(const Key& key) {
       if (argument_.given) {
         row_.redraw(row_.width());
       } else {
-        clear_screen();
+        clear_screen(false);
       }
+      return;
+    case KeyAction::clear_display:
+      clear_screen(true);  // whatever the count, as readline's clear-display
       return;
     case KeyAction::transpose_words:
       transpose_words(count());
@@ -415,6 +422,7 @@ void LineEditor::act(const Key& key) {
       overwriting_ = argument_.given ? count() > 0 : !overwriting_;
       return;
     case KeyAction::abort:
+    case KeyAction::unbound:
     case KeyAction::prefix_meta:
     case KeyAction::digit_argument:    // taken before any key acts
     case KeyAction::character_search:  // these act on the key after them
@@ -473,7 +481,10 @@ void LineEditor::act_in_search(const Key& key) {
       end_search(entry_before_search_, cursor_before_search_);
       return;
     case KeyAction::clear_screen:
-      clear_screen();
+    case KeyAction::clear_display:
+      clear_screen(key.action == KeyAction::clear_display);
+      return;
+    case KeyAction::unbound:
       return;
     case KeyAction::prefix_meta:
       // Escape ends the search, and the key after it is no Alt key.
@@ -511,8 +522,9 @@ void LineEditor::change(std::size_t from, std::size_t to, std::string_view inser
                         std::size_t cursor) {
   std::string& text = drafts_[shown_];
   Edits& edits = edits_[shown_];
-  // Characters typed one after another are undone together, as a word typed.
-  const bool typing_on = action_ == KeyAction::self_insert &&
+  // Characters typed one after another are undone together, as a word typed; a count typed
+  // before a character is a key between them.
+  const bool typing_on = action_ == KeyAction::self_insert && !argument_.typed &&
                          previous_action_ == KeyAction::self_insert && from == to &&
                          !edits.list.empty() && edits.list.back().removed.empty() &&
                          edits.list.back().at + edits.list.back().inserted.size() == from;
@@ -848,9 +860,13 @@ void LineEditor::revert() {
   }
 }
 
-// Clears the screen and draws, from its top, what asked the question and the row. Of what
-// was written only text and line breaks are drawn again, never a control.
-void LineEditor::clear_screen() {
+// Clears the screen, and with `scrollback` the rows scrolled off it too, then draws from its
+// top what asked the question and the row. Of what was written only text and line breaks are
+// drawn again, never a control.
+void LineEditor::clear_screen(bool scrollback) {
+  // The scrollback first, as readline clears it: a terminal that keeps the rows a clear
+  // pushes off would otherwise keep the screen just cleared.
+  if (scrollback) screen_ += "\x1b[3J";
   screen_ += "\x1b[H\x1b[2J";
   // screen_text has made each C1 control '?', so only C0 controls and DEL are left to drop.
   for (const char character : screen_text(prompt_)) {
@@ -1014,8 +1030,9 @@ void LineEditor::act_on_search_text(const Key& key) {
 }
 
 // Seeks the text typed in the answers before the one shown (Alt-P) or after it (Alt-N), as
-// readline does: the newest match back, the oldest forward, put in the line with the cursor at
-// its start. An empty text seeks the last text again, on from the answer it found.
+// readline does: the newest match back, the oldest forward, put in the line with the cursor on
+// the text found and the mark after it, as readline marks the region found. An empty text
+// seeks the last text again, on from the answer it found.
 void LineEditor::seek_search_text() {
   colon_left_ = false;
   if (!search_text_.empty()) {
@@ -1046,7 +1063,8 @@ void LineEditor::seek_search_text() {
     drafts_[shown_] = search_text_;
     edits_[shown_] = Edits{};
     cursor_ = search_text_.size();
-    put_found_line(entry, 0);
+    put_found_line(entry, at);
+    mark_ = std::min(at + sought.size(), line().size());
     return;
   }
   // None: the line as it was, the cursor at its start.

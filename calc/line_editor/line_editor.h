@@ -154,7 +154,7 @@ class LineEditor {
   void yank();
   void yank_pop();
   void undo();
-  void clear_screen();
+  void clear_screen(bool scrollback);
   void end_line();
   void type(std::string_view character, int count, bool overwriting);
   void quote(std::string_view character);

@@ -127,6 +127,7 @@ void ConsoleScreen::carry_out(std::string_view parameters, char final_byte) {
     case 'J':
       if (number == 0) erase_below();
       if (number == 2) erase_window();
+      if (number == 3) erase_scrollback();
       break;
     case 'H':
       if (number <= 1) home();
@@ -252,6 +253,13 @@ void ConsoleScreen::erase_window() {
   settle_cursor();
   const ConsoleWindow window = console_.window();
   console_.blank({0, window.top}, window.buffer_width * window.height);
+}
+
+// The rows of the buffer above the window, which a console keeps as a terminal keeps its
+// scrollback.
+void ConsoleScreen::erase_scrollback() {
+  const ConsoleWindow window = console_.window();
+  if (window.top > 0) console_.blank({0, 0}, window.buffer_width * window.top);
 }
 
 }  // namespace calc

@@ -41,8 +41,8 @@ class Console {
 };
 
 /// Carries out on a console the bytes the line editor writes for a terminal: text, CR, LF,
-/// `ESC [ K`, `ESC [ J`, `ESC [ n C`, `ESC [ n D` and `ESC [ H`, `ESC [ 2 J`, so that a console
-/// that takes no escape sequences shows what a terminal shows.
+/// `ESC [ K`, `ESC [ J`, `ESC [ n C`, `ESC [ n D` and `ESC [ H`, `ESC [ 2 J`, `ESC [ 3 J`, so
+/// that a console that takes no escape sequences shows what a terminal shows.
 class ConsoleScreen {
  public:
   explicit ConsoleScreen(Console& console) : console_(console) {}
@@ -67,6 +67,7 @@ class ConsoleScreen {
   void erase_below();
   void home();
   void erase_window();
+  void erase_scrollback();
 
   Console& console_;
   std::string pending_;
