@@ -733,9 +733,9 @@ class OwnRulesWatch {
     // search (`12`, Alt-3, Ctrl-R, Ctrl-B: readline moves three back), the calculator has used
     // it for the search.
     if (counted_search_ && in_a_search_) return "a count kept through a search";
-    // Ctrl-L in a search: readline ends the search and clears the screen (`3`, Ctrl-R, Ctrl-L:
-    // readline shows 3|), the calculator goes on searching.
-    if (key.name == "Ctrl-L" && in_a_search_) return "Ctrl-L in a search";
+    // Ctrl-L or Alt-Ctrl-L in a search: readline ends the search and clears the screen (`3`,
+    // Ctrl-R, Ctrl-L: readline shows 3|), the calculator goes on searching.
+    if (key.family == Family::clear && in_a_search_) return "Ctrl-L in a search";
     // Page Up and Page Down put readline's mark at the line's end, found or not (`3`, Page Up,
     // Home, Ctrl-X Ctrl-X: readline goes to 3|); the calculator leaves the mark.
     if (key.name == "Ctrl-X Ctrl-X" && sought_by_start_) return "the mark after Page Up or Down";
@@ -979,10 +979,11 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
     return true;
   };
   for (const Key& key : sequence) {
-    // Ctrl-D on an empty line ends the input, in both; random sequences leave it out there,
-    // and after Alt-P's colon with nothing after it, where it ends readline's input too.
+    // Ctrl-D on an empty line ends the input, in both, and so in a search that shows an empty
+    // line; random sequences leave it out there, and after Alt-P's colon with nothing after
+    // it, where it ends readline's input too.
     if (key.name == "Ctrl-D" &&
-        (both.calculator().row().empty() || both.calculator().row() == ":")) {
+        (line_of(both.calculator().row()).empty() || both.calculator().row() == ":")) {
       continue;
     }
     shown += (shown.empty() ? "" : ", ") + name_of(key);
@@ -1856,38 +1857,53 @@ class RandomKeys {
 
   std::vector<Key> sequence(std::size_t length) {
     std::vector<Key> sequence;
+    int read_as_typed = 0;  // keys to come that Ctrl-V or Ctrl-] read as typed
     while (sequence.size() < length) {
-      const bool after_reader = !sequence.empty() && reads_the_next_key(sequence.back());
+      const bool after_reader = read_as_typed > 0;
       const bool after_escape = !sequence.empty() && (sequence.back().family == Family::escape ||
                                                       sequence.back().family == Family::pause);
       // A count before about one key in six, a digit long, so that what it repeats fits the
       // row compared: Alt and a digit, Alt and a minus, or both.
-      bool counted = false;
+      std::optional<int> count;
       if (!after_reader && below(6) == 0) {
-        const bool minus = below(3) == 0;
+        const bool minus = below(4) == 0;
         if (minus) sequence.push_back(key_named("Alt--"));
+        count = minus ? -1 : 1;
         if (!minus || below(2) == 0) {
-          sequence.push_back(key_named("Alt-" + std::to_string(below(10))));
+          const int digit = static_cast<int>(below(10));
+          sequence.push_back(key_named("Alt-" + std::to_string(digit)));
+          count = minus ? -digit : digit;
         }
-        counted = true;
       }
       // No digit right after a count, which it would go on with. Alt-P and Alt-N, whose text
       // and Enter come after them, not after a key that reads the next one, nor after Escape.
+      // A character of several bytes after a count of none or less mostly drawn again: the
+      // calculator's own rule parts the two there.
       const Key* drawn = nullptr;
       while (drawn == nullptr) {
         drawn = &alphabet_[below(alphabet_.size())];
         const bool reads_a_line = drawn->name == "Alt-P" || drawn->name == "Alt-N";
-        if ((counted && is_digit_key(*drawn)) || (reads_a_line && (after_reader || after_escape))) {
+        const bool wide = drawn->family == Family::character && drawn->bytes.size() > 1;
+        if ((count && is_digit_key(*drawn)) || (reads_a_line && (after_reader || after_escape)) ||
+            (count && *count <= 0 && wide && below(4) != 0)) {
           drawn = nullptr;
         }
       }
       const Key& key = *drawn;
       sequence.push_back(key);
+      if (read_as_typed > 0) {
+        --read_as_typed;
+        continue;
+      }
+      if (reads_the_next_key(key)) {
+        read_as_typed = key.family == Family::quote && count && *count < 0 ? -*count : 1;
+      }
       if (key.family == Family::quote && below(2) == 0) {
         sequence.push_back(key_named(below(3) == 0 ? "Ctrl-M" : "Tab"));
+        --read_as_typed;
       } else if (key.name == "Alt-P" || key.name == "Alt-N") {
         // A short text to seek, then mostly Enter, else Ctrl-G.
-        for (std::size_t character = 0, count = below(3); character < count; ++character) {
+        for (std::size_t character = 0, size = below(3); character < size; ++character) {
           const std::string_view text = random_characters[below(random_characters.size())];
           sequence.push_back(Key{text, text, Family::character});
         }
