@@ -119,6 +119,22 @@ std::string found_bash() {
   return {};
 }
 
+// The columns a row's text takes, as the tests' screen counts them.
+int columns_of(std::string_view text) {
+  int columns = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code_point = length == 1 ? lead : lead & (0x7FU >> length);
+    for (std::size_t byte = 1; byte < length && at + byte < text.size(); ++byte) {
+      code_point = (code_point << 6) | (static_cast<unsigned char>(text[at + byte]) & 0x3FU);
+    }
+    columns += screen::Screen::columns(code_point);
+    at += length;
+  }
+  return columns;
+}
+
 // A program in a pseudo-terminal of its own, typed at a key at a time.
 class TypedProgram {
  public:
@@ -219,11 +235,27 @@ class TypedProgram {
 
   // The cursor's row and the cursor, as `text|` marks it: what is compared.
   std::string row() const { return screen_.row(screen_.cursor_row()); }
+  // The mark goes before the character at the cursor's column, by the columns of the
+  // characters before it; `|>` marks a cursor on the second column of a wide character.
   std::string row_with_cursor() const {
     std::string text = row();
-    const auto column = static_cast<std::size_t>(screen_.cursor_column());
-    if (text.size() < column) text.resize(column, ' ');
-    return text.insert(column, "|");
+    const int cursor = screen_.cursor_column();
+    int column = 0;
+    std::size_t at = 0;
+    while (at < text.size() && column < cursor) {
+      const auto lead = static_cast<unsigned char>(text[at]);
+      const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t code_point = length == 1 ? lead : lead & (0x7FU >> length);
+      for (std::size_t byte = 1; byte < length && at + byte < text.size(); ++byte) {
+        code_point = (code_point << 6) | (static_cast<unsigned char>(text[at + byte]) & 0x3FU);
+      }
+      const int columns = screen::Screen::columns(code_point);
+      if (column + columns > cursor) return text.insert(at, "|>");
+      column += columns;
+      at += length;
+    }
+    if (column < cursor) text.append(static_cast<std::size_t>(cursor - column), ' ');
+    return text.insert(at, "|");
   }
   const screen::Screen& screen() const { return screen_; }
   const std::string& failure() const { return failure_; }
@@ -502,10 +534,12 @@ std::string names(const std::vector<Key>& sequence) {
 }
 
 // readline quotes the search text as `TEXT', the calculator as 'TEXT'.
+// The row may have the cursor marked inside the prompt, where readline puts it at times.
 std::string as_calculator_quotes(std::string row) {
-  constexpr std::string_view search = "i-search)`";
-  const std::size_t at = row.find(search);
-  if (at != std::string::npos) row[at + search.size() - 1] = '\'';
+  std::string text = row;
+  const std::size_t cursor = text.find('|');
+  if (cursor != std::string::npos) text.erase(cursor, 1);
+  if (text.find("i-search)`") != std::string::npos) row[row.find('`')] = '\'';
   return row;
 }
 
@@ -591,7 +625,7 @@ struct Typing {
 // A row as `text|` marks the cursor, without the cursor and the blanks at its end.
 std::string without_cursor(std::string row) {
   const std::size_t cursor = row.find('|');
-  if (cursor != std::string::npos) row.erase(cursor, 1);
+  if (cursor != std::string::npos) row.erase(cursor, row.compare(cursor, 2, "|>") == 0 ? 2 : 1);
   return row.substr(0, row.find_last_not_of(' ') + 1);
 }
 
@@ -602,7 +636,8 @@ bool shows_a_search(std::string_view row) {
 
 // The line a row shows: in a search, the line found, after the search's text.
 std::string line_of(const std::string& row) {
-  const std::string text = without_cursor(row);
+  std::string text = without_cursor(row);
+  if (text.starts_with("(arg: ")) text.erase(0, text.find(") ") + 2);
   if (!shows_a_search(text)) return text;
   const std::size_t at = text.find("': ");
   return at == std::string::npos ? std::string() : text.substr(at + 3);
@@ -638,6 +673,15 @@ bool has_an_alt_binding(const Key& key) {
 /// rule is told from what the keys typed and the rows shown tell, as narrowly as they let.
 class OwnRulesWatch {
  public:
+  // Before `key` is typed: a rule that parts the two whatever they show.
+  std::string_view before(const Key& key) const {
+    // A negative count for Ctrl-V quotes that many keys, and readline, which quotes bytes, draws
+    // some of them as they come (Alt--, Alt-3, Ctrl-V, a euro sign: readline shows it, the
+    // calculator not yet), where the calculator draws them after the last.
+    if (key.family == Family::quote && count_ && *count_ < 0) return "a negative count for Ctrl-V";
+    return {};
+  }
+
   // After `key`, the rows as `text|` marks the cursor: the rule that explains their difference.
   std::string_view explains(const Key& key, const std::string& bash_row,
                             const std::string& calculator_row) const {
@@ -648,6 +692,15 @@ class OwnRulesWatch {
     if (kills(key) && last_killed_ &&
         calculator_row == (count_ ? row_before_count_ : row_before_)) {
       return "a kill of nothing in a run of kills";
+    }
+    // Escape pressed alone then a key with no Alt binding: the calculator acts on the key,
+    // readline drops it, or the first byte of a character of several bytes, and the rest may
+    // show only later. Without a pause after the Escape the calculator may take the two as one
+    // key or not, as they come within its wait or not. In a search, readline ends the search
+    // at the Escape and takes the next key as typed: so does the calculator only once its wait
+    // is over.
+    if (after_escape_ && (!has_an_alt_binding(key) || (escape_ended_a_search_ && !paused_))) {
+      return "Escape then a key without an Alt binding";
     }
     if (bash_row == calculator_row) return {};
     // A count of none or less for a character of several bytes: readline takes its first byte
@@ -661,7 +714,10 @@ class OwnRulesWatch {
     // break up; the calculator keeps the mark on a character. Telling where readline's mark
     // lands would take its every move followed in bytes, so any difference after Ctrl-X Ctrl-X
     // on a line with such a character is put down to it.
-    if (mark_taken_among_wide_characters_) return "the mark among wide characters";
+    if (mark_taken_among_wide_characters_ ||
+        (key.name == "Ctrl-X Ctrl-X" && holds_beyond_ascii(line_of(row_before_)))) {
+      return "the mark among wide characters";
+    }
     if (key.family == Family::undo) {
       // Undo puts the cursor back where it stood before the change.
       if (line_of(bash_row) == calculator_line) return "the cursor after an undo";
@@ -693,14 +749,6 @@ class OwnRulesWatch {
     // is hidden behind an empty one and drawn after the colon, which a count's message takes
     // away: readline is in a state of its own for the rest of the line.
     if (sought_nothing_) return "each answer and the line typed in its place";
-    // Escape pressed alone then a key with no Alt binding: the calculator acts on the key,
-    // readline drops it. Without a pause after the Escape the calculator may take the two as
-    // one key or not, as they come within its wait or not. In a search, readline ends the
-    // search at the Escape and takes the next key as typed: so does the calculator only once
-    // its wait is over.
-    if (after_escape_ && (!has_an_alt_binding(key) || (escape_ended_a_search_ && !paused_))) {
-      return "Escape then a key without an Alt binding";
-    }
     return differs_as_readline_does(key, bash_row, calculator_row);
   }
 
@@ -710,6 +758,20 @@ class OwnRulesWatch {
   std::string_view differs_as_readline_does(const Key& key, const std::string& bash_row,
                                             const std::string& calculator_row) const {
     const std::string calculator_text = without_cursor(calculator_row);
+    const bool wide = key.family == Family::character && key.bytes.size() > 1;
+    // Ctrl-V then a character of several bytes while overwriting: readline quotes its first
+    // byte alone, and types the others as characters of their own (`3`, Insert, Ctrl-V, a
+    // euro sign: readline's line holds broken bytes), for the rest of the line.
+    if (quoted_wide_while_overwriting_ || (wide && quoting_ && overwriting_)) {
+      return "a character of several bytes quoted while overwriting";
+    }
+    // Ctrl-X alone, as a key Ctrl-V or Ctrl-] read leaves its second byte, then a character
+    // of several bytes: readline drops the first byte and types the others as characters
+    // (Ctrl-V, Ctrl-X Ctrl-X, a Chinese character: readline's line holds broken bytes), the
+    // calculator drops the character.
+    if (ctrl_x_broke_a_character_ || (wide && ctrl_x_pending_)) {
+      return "Ctrl-X then a character of several bytes";
+    }
     // readline places the cursor in a search's row by bytes where the line holds characters of
     // several bytes (`é`, Ctrl-R: readline's cursor stands before the é); the calculator by
     // columns.
@@ -733,9 +795,25 @@ class OwnRulesWatch {
     // search (`12`, Alt-3, Ctrl-R, Ctrl-B: readline moves three back), the calculator has used
     // it for the search.
     if (counted_search_ && in_a_search_) return "a count kept through a search";
-    // Ctrl-L or Alt-Ctrl-L in a search: readline ends the search and clears the screen (`3`,
-    // Ctrl-R, Ctrl-L: readline shows 3|), the calculator goes on searching.
-    if (key.family == Family::clear && in_a_search_) return "Ctrl-L in a search";
+    // Keys in a search that readline takes otherwise: Ctrl-L and Alt-Ctrl-L end its search
+    // and clear the screen, and a key bound to nothing ends it (`3`, Ctrl-R, Ctrl-L, or Alt-J:
+    // readline shows 3|), where the calculator goes on searching; Ctrl-Space and Ctrl-W leave
+    // readline searching, and so does Ctrl-Y (`3`, Ctrl-R, Ctrl-W: readline still shows the
+    // search), where the calculator ends the search and sets the mark, kills or yanks.
+    if (in_a_search_ &&
+        (key.family == Family::clear || key.family == Family::unbound || key.name == "Ctrl-Space" ||
+         key.name == "Ctrl-W" || key.name == "Ctrl-Y")) {
+      return "a key readline takes otherwise in a search";
+    }
+    // Overwriting with a count: readline's delete of each character overwritten, with a count
+    // typed, is a kill, onto the kill ring (`1`, Home, Insert, Alt-2, `x`, Ctrl-Y: readline
+    // puts back the 1), where the calculator kills nothing.
+    if (overwrote_with_a_count_ && key.family == Family::yank) {
+      return "a kill of what a count overwrites";
+    }
+    // A count of 0 for Ctrl-R: readline searches forward (Alt-0, Ctrl-R: readline shows
+    // (i-search)), the calculator backward.
+    if (key.name == "Ctrl-R" && count_ == 0) return "a count of 0 for Ctrl-R";
     // Page Up and Page Down put readline's mark at the line's end, found or not (`3`, Page Up,
     // Home, Ctrl-X Ctrl-X: readline goes to 3|); the calculator leaves the mark.
     if (key.name == "Ctrl-X Ctrl-X" && sought_by_start_) return "the mark after Page Up or Down";
@@ -745,9 +823,16 @@ class OwnRulesWatch {
   // After `key` acted and the comparison goes on, with the row the calculator shows then.
   void acted(const Key& key, const std::string& calculator_row) {
     // A key quoted, or read as the character to search for, is a character here.
+    const bool wide = key.family == Family::character && key.bytes.size() > 1;
+    if (wide && ctrl_x_pending_) ctrl_x_broke_a_character_ = true;
+    if (overwriting_ && count_ && key.family == Family::character) overwrote_with_a_count_ = true;
+    ctrl_x_pending_ = false;
     if (keys_read_as_typed_ > 0) {
       --keys_read_as_typed_;
       if (key.name == "Tab") tab_quoted_ = true;
+      if (wide && quoting_ && overwriting_) quoted_wide_while_overwriting_ = true;
+      // Of a key of Ctrl-X and another, the first byte is read, the second is Ctrl-X alone.
+      ctrl_x_pending_ = key.bytes.size() == 2 && key.bytes[0] == '\x18';
       if (recalled_ && line_of(calculator_row) != line_of(row_before_)) answer_edited_ = true;
       remember(line_of(calculator_row));
       count_.reset();
@@ -756,8 +841,11 @@ class OwnRulesWatch {
       return;
     }
     // Ctrl-V quotes the key after it, and with a negative count as many keys as it says.
-    if (key.family == Family::quote) keys_read_as_typed_ = count_ && *count_ < 0 ? -*count_ : 1;
+    quoting_ = key.family == Family::quote;
+    if (quoting_) keys_read_as_typed_ = count_ && *count_ < 0 ? -*count_ : 1;
     if (key.name == "Ctrl-]" || key.name == "Alt-Ctrl-]") keys_read_as_typed_ = 1;
+    // Insert overwrites, and with a count overwrites when it is positive, inserts when not.
+    if (key.family == Family::overwrite) overwriting_ = count_ ? *count_ > 0 : !overwriting_;
     const std::string line_before = line_of(row_before_);
     const std::string line = line_of(calculator_row);
     if (deletes_back(key) && in_a_search_) backspaced_in_a_search_ = true;
@@ -814,6 +902,11 @@ class OwnRulesWatch {
     mark_taken_among_wide_characters_ = false;
     sought_nothing_ = false;
     tab_quoted_ = false;
+    quoting_ = false;
+    overwriting_ = false;
+    quoted_wide_while_overwriting_ = false;
+    ctrl_x_pending_ = false;
+    ctrl_x_broke_a_character_ = false;
     search_failed_ = false;
     counted_search_ = false;
     sought_by_start_ = false;
@@ -829,6 +922,9 @@ class OwnRulesWatch {
     if (wide_character_uncounted_) return "a count of none or less for a wide character";
     if (mark_taken_among_wide_characters_) return "the mark among wide characters";
     if (sought_nothing_) return "each answer and the line typed in its place";
+    if (quoted_wide_while_overwriting_)
+      return "a character of several bytes quoted while overwriting";
+    if (ctrl_x_broke_a_character_) return "Ctrl-X then a character of several bytes";
     return {};
   }
 
@@ -938,6 +1034,12 @@ class OwnRulesWatch {
   bool wide_character_uncounted_ = false;
   bool mark_taken_among_wide_characters_ = false;
   bool sought_nothing_ = false;  // Alt-P's Enter on an empty text, none sought before
+  bool quoting_ = false;         // the keys read as typed are Ctrl-V's
+  bool overwriting_ = false;
+  bool quoted_wide_while_overwriting_ = false;
+  bool ctrl_x_pending_ = false;          // Ctrl-X alone was typed, as the second byte of a key read
+  bool overwrote_with_a_count_ = false;  // kept past Enter, as readline's kill ring is
+  bool ctrl_x_broke_a_character_ = false;
   bool tab_quoted_ = false;
   bool search_failed_ = false;    // the row shows a failed search
   bool counted_search_ = false;   // the search was begun with a count
@@ -987,6 +1089,7 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       continue;
     }
     shown += (shown.empty() ? "" : ", ") + name_of(key);
+    if (stops(watch.before(key))) return typing;
     if (key.family == Family::quote) quoted = true;
     const int line_row = both.calculator().screen().cursor_row();
     const int bash_line_row = both.bash().screen().cursor_row();
@@ -1026,6 +1129,12 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       quoted = false;
       continue;
     }
+    // A line near the row's end is compared no further: readline wraps it, the calculator
+    // scrolls it.
+    if (columns_of(both.calculator().row()) > longest_compared_line ||
+        columns_of(both.bash().row()) > longest_compared_line) {
+      return typing;
+    }
     const std::string bash_row = as_calculator_quotes(both.bash().row_with_cursor());
     const std::string calculator_row = both.calculator().row_with_cursor();
     if (stops(watch.explains(key, bash_row, calculator_row))) return typing;
@@ -1033,7 +1142,6 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       differs("after " + std::string(key.name), bash_row, calculator_row);
       return typing;
     }
-    if (static_cast<int>(both.calculator().row().size()) > longest_compared_line) return typing;
     watch.acted(key, calculator_row);
   }
   return typing;
