@@ -6,6 +6,7 @@
 
 #include "calc/io/streams.h"
 #include "calc/operation.h"
+#include "calc/questions.h"
 
 namespace calc {
 

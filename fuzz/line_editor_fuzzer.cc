@@ -101,7 +101,7 @@ void check_cursor(const calc::LineEditor& editor) {
 }
 
 // The screen may get valid UTF-8 text without controls, CR, LF, ESC [ digits C, D or K, ESC [ J
-// to clear below the row, and ESC [ H and ESC [ 2 J to clear it, nothing else.
+// to clear below the row, and ESC [ H, ESC [ 2 J and ESC [ 3 J to clear it, nothing else.
 void check_screen(std::string_view update) {
   std::size_t text_start = 0;
   const auto check_text = [&](std::size_t end) {
@@ -120,7 +120,7 @@ void check_screen(std::string_view update) {
       const std::string_view sequence = update.substr(digits, end + 1 - digits);
       const bool moves = end < update.size() &&
                          std::string_view("CDK").find(update[end]) != std::string_view::npos;
-      if (!moves && sequence != "H" && sequence != "J" && sequence != "2J") {
+      if (!moves && sequence != "H" && sequence != "J" && sequence != "2J" && sequence != "3J") {
         fail("a control sequence the editor does not write", update.substr(at));
       }
       at = end;
@@ -135,11 +135,14 @@ void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
   int width = 1 + data[0] % 40;
   const bool quoting = std::find(data, data + size, 0x16) != data + size ||
                        std::find(data, data + size, 0x11) != data + size;
+  // The answers to the two questions, as the calculator keeps them.
+  calc::History choices;
+  calc::History numbers;
   calc::LineEditor editor;
   // What asked the first line, which Ctrl-L draws again: of any bytes, the screen gets text.
-  editor.start_line(
-      width, calc::Question::choice,
-      std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 64)));
+  editor.ask(choices, std::string_view(reinterpret_cast<const char*>(data),
+                                       std::min<std::size_t>(size, 64)));
+  editor.start_line(width);
   for (std::size_t at = 1; at < size; ++at) {
     // Ctrl-\ never reaches the editor, as the terminal sends SIGQUIT for it: here it stands for
     // the window resized, and the row drawn again at another width.
@@ -164,12 +167,13 @@ void type_keys(const std::uint8_t* data, std::size_t size, bool pausing) {
       check_line_text(editor, quoting);
       // The next line on another width, as after a resize, in answer to either question.
       width = 1 + static_cast<int>(editor.line().size() % 40);
-      editor.start_line(width, at % 2 == 0 ? calc::Question::choice : calc::Question::number);
+      editor.ask(at % 2 == 0 ? choices : numbers, {});
+      editor.start_line(width);
     }
   }
   check_line_text(editor, quoting);
-  for (calc::Question question : {calc::Question::choice, calc::Question::number}) {
-    if (editor.history(question).size() > calc::LineEditor::max_history_lines) {
+  for (const calc::History* history : {&choices, &numbers}) {
+    if (history->size() > calc::LineEditor::max_history_lines) {
       fail("history unbounded", "");
     }
   }

@@ -19,7 +19,8 @@ using std::string_view_literals::operator""sv;
 // An editor drawing on a screen `width` columns wide, its updates shown after every key.
 class EditorOnScreen {
  public:
-  explicit EditorOnScreen(int width = 80) : screen_(width) { editor_.start_line(width); }
+  // The first line answers the menu's question.
+  explicit EditorOnScreen(int width = 80) : screen_(width) { begin(choices_); }
 
   LineState type(std::string_view keys) {
     LineState state = LineState::editing;
@@ -46,18 +47,31 @@ class EditorOnScreen {
     return state;
   }
 
-  // Enters a line in answer to `question`, and begins another in answer to it.
-  void enter(std::string_view text, Question question = Question::choice) {
-    editor_.start_line(screen_.width(), question);
+  // Begins a line in answer to a question whose earlier answers are `history`.
+  void begin(History& history) {
+    editor_.ask(history, {});
+    editor_.start_line(screen_.width());
+  }
+
+  // Enters a line in answer to a question whose earlier answers are `history`, the menu's
+  // unless told, and begins another in answer to it.
+  void enter(std::string_view text) { enter(text, choices_); }
+  void enter(std::string_view text, History& history) {
+    begin(history);
     type(text);
     type("\r");
-    editor_.start_line(screen_.width(), question);
+    begin(history);
   }
 
   LineEditor& editor() { return editor_; }
   const screen::Screen& screen() const { return screen_; }
+  // The answers to the menu's question and to the numbers', as the calculator keeps them.
+  History& choices() { return choices_; }
+  History& numbers() { return numbers_; }
 
  private:
+  History choices_;
+  History numbers_;
   LineEditor editor_;
   screen::Screen screen_;
 };
@@ -122,7 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
     IgnoreWhatHasNoAction, Keys,
     testing::Values(EditCase{"a\x1b[15~b", "ab", 2},        // F5
                     EditCase{"a\x1bOPb", "ab", 2},          // F1
-                    EditCase{"a\x1b[1;5Cb", "ab", 2},       // Ctrl-Right
                     EditCase{"a\x1b[?25hb", "ab", 2},       // a private sequence
                     EditCase{"a\x1b[12345678Cb", "ab", 2},  // parameters beyond those kept
                     EditCase{"a\x1b[ @b", "ab", 2},         // an intermediate byte
@@ -131,7 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"ab\x0f\x1e", "ab", 2},        // Ctrl-O, Ctrl-^
                     // A key that comes with an Escape is Alt with it.
                     EditCase{"ab\x1b\x02", "ab", 2}, EditCase{"a\x1b\rb", "ab", 2},  // Alt-Enter
-                    EditCase{"a\x1bxb", "ab", 2},
                     EditCase{"a\x1b\xc3\xa9"
                              "b",
                              "ab", 2},  // Alt-é
@@ -841,19 +853,18 @@ TEST_F(History, ALinePartlyTypedIsKeptWhileWalkingAway) {
   terminal_.type("\x1b[B\x1b[B");
   EXPECT_EQ(line(), "12");
   terminal_.type("\r");
-  EXPECT_EQ(terminal_.editor().history(Question::choice),
-            (std::deque<std::string>{"3", "6", "12"}));
+  EXPECT_EQ(terminal_.choices(), (std::deque<std::string>{"3", "6", "12"}));
 }
 
 TEST_F(History, BlankLinesAndRepeatsAreNotKept) {
   for (std::string_view text : {"", "   ", "6"}) terminal_.enter(text);
   terminal_.enter("\x10");  // the line before, recalled and entered again
-  EXPECT_EQ(terminal_.editor().history(Question::choice), (std::deque<std::string>{"3", "6"}));
+  EXPECT_EQ(terminal_.choices(), (std::deque<std::string>{"3", "6"}));
 }
 
 TEST_F(History, KeepsOnlyTheNewestLines) {
   for (int line = 0; line < 150; ++line) terminal_.enter(std::to_string(line));
-  const std::deque<std::string>& history = terminal_.editor().history(Question::choice);
+  const std::deque<std::string>& history = terminal_.choices();
   ASSERT_EQ(history.size(), LineEditor::max_history_lines);
   EXPECT_EQ(history.front(), "50");
   EXPECT_EQ(history.back(), "149");
@@ -863,18 +874,17 @@ TEST_F(History, KeepsOnlyTheNewestLines) {
 TEST(HistoryPerQuestion, UpAtTheMenuRecallsChoicesAndAtANumberNumbers) {
   EditorOnScreen terminal;
   for (std::string_view choice : {"3", "4"}) {
-    terminal.enter(choice, Question::choice);
-    for (std::string_view number : {"6", "7"}) terminal.enter(number, Question::number);
+    terminal.enter(choice, terminal.choices());
+    for (std::string_view number : {"6", "7"}) terminal.enter(number, terminal.numbers());
   }
-  EXPECT_EQ(terminal.editor().history(Question::choice), (std::deque<std::string>{"3", "4"}));
-  EXPECT_EQ(terminal.editor().history(Question::number),
-            (std::deque<std::string>{"6", "7", "6", "7"}));
-  terminal.editor().start_line(80, Question::choice);
+  EXPECT_EQ(terminal.choices(), (std::deque<std::string>{"3", "4"}));
+  EXPECT_EQ(terminal.numbers(), (std::deque<std::string>{"6", "7", "6", "7"}));
+  terminal.begin(terminal.choices());
   terminal.type("\x1b[A");
   EXPECT_EQ(terminal.editor().line(), "4");
   terminal.type("\x1b[A\x1b[A");
   EXPECT_EQ(terminal.editor().line(), "3");
-  terminal.editor().start_line(80, Question::number);
+  terminal.begin(terminal.numbers());
   terminal.type("\x1b[A");
   EXPECT_EQ(terminal.editor().line(), "7");
   terminal.type("\x1b[A\x1b[A\x1b[A\x1b[A");
@@ -911,7 +921,7 @@ TEST(HistorySearch, FindsAsTypedAndTakesTheLineAsAKeySays) {
   for (const auto& search : cases) {
     EditorOnScreen terminal;
     for (std::string_view number : {"12", "345", "1234", "9"}) {
-      terminal.enter(number, Question::number);
+      terminal.enter(number, terminal.numbers());
     }
     const LineState state = terminal.type(search.keys);
     const std::string name = testing::PrintToString(search.keys);
@@ -928,7 +938,7 @@ TEST(HistorySearch, FindsAsTypedAndTakesTheLineAsAKeySays) {
 
 TEST(HistorySearch, PutsTheCursorOnTheMatchAndEscapeTakesTheLine) {
   EditorOnScreen terminal;
-  for (std::string_view number : {"12", "1234", "9"}) terminal.enter(number, Question::number);
+  for (std::string_view number : {"12", "1234", "9"}) terminal.enter(number, terminal.numbers());
   terminal.type(
       "\x12"
       "23");
@@ -961,7 +971,9 @@ TEST(ClearScreen, DrawsThePromptAndTheLineAtTheTop) {
     LineEditor editor;
     screen::Screen screen;
     screen.show("earlier lines\r\n");
-    editor.start_line(80, Question::choice, asked.prompt);
+    calc::History choices;
+    editor.ask(choices, asked.prompt);
+    editor.start_line(80);
     for (char key : std::string_view("12\x02\x0c")) editor.take(key);
     screen.show(editor.screen_update());
     EXPECT_EQ(screen.text(), asked.screen);
@@ -981,7 +993,9 @@ TEST(ClearScreen, AltControlLClearsTheScrollbackToo) {
     LineEditor editor;
     screen::Screen screen;
     screen.show("earlier lines\r\n");
-    editor.start_line(80, Question::choice, "What is the number?\n");
+    calc::History numbers;
+    editor.ask(numbers, "What is the number?\n");
+    editor.start_line(80);
     for (char key : keys) editor.take(key);
     screen.show(editor.screen_update());
     EXPECT_EQ(screen.row(0), "What is the number?") << testing::PrintToString(keys);
@@ -1074,7 +1088,7 @@ TEST(Screen, ARowDrawnAgainForANarrowerWindowClearsWhatItsReflowLeftBelow) {
     LineEditor editor;
     screen::Screen screen(80);
     screen.show("What is the first number?\r\n");
-    editor.start_line(80, Question::number);
+    editor.start_line(80);
     for (char key : narrowed.keys) editor.take(key);
     screen.show(editor.screen_update());
     screen.reflow(narrowed.width);
@@ -1130,8 +1144,8 @@ class KeyByKey : public testing::TestWithParam<KeyByKeyCase> {};
 
 TEST_P(KeyByKey, ShowsThisRowAndCursorAfterEveryKey) {
   EditorOnScreen terminal;
-  for (std::string_view number : GetParam().entered) terminal.enter(number, Question::number);
-  terminal.editor().start_line(80, Question::number);
+  for (std::string_view number : GetParam().entered) terminal.enter(number, terminal.numbers());
+  terminal.begin(terminal.numbers());
   terminal.type(GetParam().typed);
   std::string keys = testing::PrintToString(std::string(GetParam().typed));
   for (const KeyStep& step : GetParam().steps) {
@@ -1142,7 +1156,7 @@ TEST_P(KeyByKey, ShowsThisRowAndCursorAfterEveryKey) {
     if (state == LineState::ended) {
       EXPECT_EQ(terminal.editor().line(), step.row) << keys;
       EXPECT_EQ(screen.row(screen.cursor_row() - 1), step.row) << keys;
-      terminal.editor().start_line(80, Question::number);
+      terminal.begin(terminal.numbers());
       continue;
     }
     ASSERT_EQ(state, LineState::editing) << keys;
@@ -1490,6 +1504,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {"\r", "23", 0},  // none found: at the start
                       {alt_n, ":", 1},
                       {"\r", "31", 0}}},
+        // The text sought again is found in the answer shown itself, which it shows.
+        KeyByKeyCase{"SeekingAgainFindsTheAnswerShown",
+                     {"12", "23", "31"},
+                     "",
+                     {{alt_p, ":", 1},
+                      {"2", ":2", 2},
+                      {"\r", "23", 0},
+                      {"\x1b[A", "31", 2},
+                      {"\x1b[A", "23", 2},
+                      {"\x1b[A", "12", 2},
+                      {alt_p, ":", 1},
+                      {"\r", "12", 1}}},
         KeyByKeyCase{"TheTextSoughtEdited",
                      {"12", "23", "31"},
                      "",
@@ -1750,13 +1776,12 @@ TEST(LongLine, DeletingAtTheEndBringsBackWhatFits) {
 // Ctrl-R Ctrl-R at a new line searches again for the text of the search before, as bash does.
 TEST(HistorySearch, CtrlRTwiceAtTheNextLineSearchesForTheLastTextAgain) {
   EditorOnScreen terminal;
-  for (std::string_view number : {"12", "1234", "345"}) terminal.enter(number, Question::number);
+  for (std::string_view number : {"12", "1234", "345"}) terminal.enter(number, terminal.numbers());
   terminal.enter(
       "\x12"
       "4",
-      Question::number);  // finds 345 and enters it
-  EXPECT_EQ(terminal.editor().history(Question::number),
-            (std::deque<std::string>{"12", "1234", "345"}));
+      terminal.numbers());  // finds 345 and enters it
+  EXPECT_EQ(terminal.numbers(), (std::deque<std::string>{"12", "1234", "345"}));
   const auto row = [&terminal] { return terminal.screen().row(terminal.screen().cursor_row()); };
   terminal.type("\x12");
   EXPECT_EQ(row(), "(reverse-i-search)'':");
@@ -1951,8 +1976,8 @@ TEST(HistorySearch, AltControlGKeepsTheLineFoundAndControlGGivesBackTheLine) {
                                              "3\x07",
                                              "7"}}) {
     EditorOnScreen terminal;
-    terminal.enter("345", Question::number);
-    terminal.editor().start_line(80, Question::number);
+    terminal.enter("345", terminal.numbers());
+    terminal.begin(terminal.numbers());
     terminal.type(keys);
     EXPECT_EQ(terminal.editor().line(), line) << testing::PrintToString(std::string(keys));
   }

@@ -256,12 +256,12 @@ TEST(SessionInputError, AtTheMenuOrInTheDialogueEndsTheSession) {
   }
 }
 
-// Hands out its text, and notes each question asked and the prompt that asked it, as the line
-// editor would take them.
+// Hands out its text, and notes the history of each question asked and the prompt that asked
+// it, as the line editor would take them.
 class RecordingSource final : public ByteSource {
  public:
   explicit RecordingSource(std::string text) : text_(std::move(text)) {}
-  const std::vector<std::pair<Question, std::string>>& asked() const { return asked_; }
+  const std::vector<std::pair<const History*, std::string>>& asked() const { return asked_; }
 
   long read_some(char* bytes, std::size_t size) override {
     const std::size_t count = text_.copy(bytes, size, read_);
@@ -269,16 +269,16 @@ class RecordingSource final : public ByteSource {
     return static_cast<long>(count);
   }
 
-  void ask(Question question, std::span<const std::string_view> prompt) override {
+  void ask(History& history, std::span<const std::string_view> prompt) override {
     std::string lines;
     for (std::string_view line : prompt) lines += std::string(line) + '|';
-    asked_.emplace_back(question, lines);
+    asked_.emplace_back(&history, lines);
   }
 
  private:
   std::string text_;
   std::size_t read_ = 0;
-  std::vector<std::pair<Question, std::string>> asked_;
+  std::vector<std::pair<const History*, std::string>> asked_;
 };
 
 TEST(SessionQuestions, EachIsAskedWithThePromptJustWritten) {
@@ -291,12 +291,17 @@ TEST(SessionQuestions, EachIsAskedWithThePromptJustWritten) {
   Input in(source);
   std::ostringstream out;
   EXPECT_EQ(run_session(in, out), SessionEnd::exit_chosen);
-  const std::vector<std::pair<Question, std::string>> expected{
-      {Question::choice, menu_prompt},
-      {Question::number, "-MULTIPLICATION-|What is the first number?|"},
-      {Question::number, "What is the first number?|"},
-      {Question::number, "What is the second number?|"},
-      {Question::choice, menu_prompt},
+  // Each question is asked with its own history: the menu's answers are kept apart from the
+  // numbers'.
+  const History* const choices = &in.history(Question::choice);
+  const History* const numbers = &in.history(Question::number);
+  EXPECT_NE(choices, numbers);
+  const std::vector<std::pair<const History*, std::string>> expected{
+      {choices, menu_prompt},
+      {numbers, "-MULTIPLICATION-|What is the first number?|"},
+      {numbers, "What is the first number?|"},
+      {numbers, "What is the second number?|"},
+      {choices, menu_prompt},
   };
   EXPECT_EQ(source.asked(), expected);
   EXPECT_EQ(out.str(),

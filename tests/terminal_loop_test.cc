@@ -17,7 +17,7 @@
 namespace calc {
 namespace {
 
-using Read = RawTerminal::Read;
+using Event = RawTerminal::Event;
 
 // What the terminal's reads come to next, in order.
 struct Step {
@@ -41,7 +41,7 @@ Step pause(int milliseconds) {
 Step resize(int width) {
   return {Step::Kind::resize, {}, 0, width};
 }
-// The program stopped and resumed: raw mode may be lost.
+// The program stopped and resumed: raw mode is entered again, if it can be.
 Step stop() {
   return {Step::Kind::stop, {}};
 }
@@ -57,25 +57,26 @@ struct Seen {
   std::size_t reads = 0;
   std::vector<std::string> looks;
   bool raw_mode_can_be_entered = true;
-  int raw_mode_entered = 0;
+  int raw_mode_entered = 0;  // how often raw mode was entered again after a stop
   bool restored = false;
 };
 
 // Reads as the script has them, one byte at a time as on POSIX or a step's keys at once as
-// from a console's record; the end of the script is a hang-up.
+// from a console's record; the end of the script is a hang-up. It brackets pastes, as a POSIX
+// terminal does.
 class ScriptedTerminal final : public RawTerminal {
  public:
   ScriptedTerminal(Seen& seen, std::vector<Step> script, bool one_byte_reads)
       : seen_(seen), script_(std::move(script)), one_byte_reads_(one_byte_reads) {}
 
-  Read read(std::string& typed, int milliseconds) override {
+  Event read(std::string& typed, int milliseconds) override {
     while (next_ < script_.size()) {
       Step& step = script_[next_];
       switch (step.kind) {
         case Step::Kind::pause:
           if (milliseconds != forever && milliseconds < step.milliseconds) {
             step.milliseconds -= milliseconds;
-            return Read::timed_out;
+            return Event::timed_out;
           }
           ++next_;
           continue;
@@ -85,14 +86,13 @@ class ScriptedTerminal final : public RawTerminal {
           continue;
         case Step::Kind::resize:
           seen_.screen.reflow(step.width);
-          resized_ = true;
           ++next_;
-          return Read::keys;
+          return Event::resized;
         case Step::Kind::stop:
           seen_.screen.show("\r\n[1]+ Stopped\r\n");  // as a shell tells it
-          lost_ = true;
           ++next_;
-          return Read::interrupted;
+          ++seen_.raw_mode_entered;
+          return seen_.raw_mode_can_be_entered ? Event::resumed : Event::resumed_without_raw_mode;
         case Step::Kind::keys:
         case Step::Kind::end_of_input_key: {
           const bool whole_key = taken_ == 0;
@@ -106,31 +106,20 @@ class ScriptedTerminal final : public RawTerminal {
             taken_ = 0;
             ++next_;
           }
-          return step.kind == Step::Kind::end_of_input_key && whole_key ? Read::end_of_input_key
-                                                                        : Read::keys;
+          return step.kind == Step::Kind::end_of_input_key && whole_key ? Event::end_of_input_key
+                                                                        : Event::keys;
         }
       }
     }
-    return milliseconds == forever ? Read::hung_up : Read::timed_out;
+    return milliseconds == forever ? Event::hung_up : Event::timed_out;
   }
 
   int width() override { return seen_.screen.width(); }
   void write(std::string_view update) override { seen_.screen.show(update); }
-  bool resized() override { return std::exchange(resized_, false); }
-  bool raw_mode_lost() override { return lost_; }
-  bool enter_raw_mode() override {
-    lost_ = false;
-    ++seen_.raw_mode_entered;
-    return seen_.raw_mode_can_be_entered;
+  void restore_terminal(LineEditor& editor) override {
+    drop_rest_of_paste(*this, editor);
+    seen_.restored = true;
   }
-  long read_as_typed(char* bytes, std::size_t size) override {
-    const std::string_view as_typed = "as typed";
-    const std::size_t count = std::min(size, as_typed.size());
-    as_typed.copy(bytes, count);
-    return static_cast<long>(count);
-  }
-  bool brackets_pastes() const override { return true; }
-  void restore_terminal() override { seen_.restored = true; }
 
  private:
   Seen& seen_;
@@ -138,8 +127,17 @@ class ScriptedTerminal final : public RawTerminal {
   bool one_byte_reads_;
   std::size_t next_ = 0;   // the step the next read comes to
   std::size_t taken_ = 0;  // of its keys, those read already
-  bool resized_ = false;
-  bool lost_ = false;
+};
+
+// The input as it comes, once raw mode cannot be entered again.
+class AsTyped final : public ByteSource {
+ public:
+  long read_some(char* bytes, std::size_t size) override {
+    const std::string_view as_typed = "as typed";
+    const std::size_t count = std::min(size, as_typed.size());
+    as_typed.copy(bytes, count);
+    return static_cast<long>(count);
+  }
 };
 
 // The edit loop over a scripted terminal.
@@ -147,7 +145,8 @@ class Loop {
  public:
   explicit Loop(std::vector<Step> script, bool one_byte_reads = true)
       : loop_(std::make_unique<EditLoop>(
-            std::make_unique<ScriptedTerminal>(seen_, std::move(script), one_byte_reads))) {}
+            std::make_unique<ScriptedTerminal>(seen_, std::move(script), one_byte_reads),
+            std::make_unique<AsTyped>())) {}
 
   // One read of at most `size` bytes: what it gave, "<end>" at the end of input.
   std::string read(std::size_t size = 100) {
@@ -286,13 +285,15 @@ TEST(Loop, HandsOutTheLineInPiecesToASmallBuffer) {
 }
 
 TEST(Loop, DrawsThePromptAskedWithOnCtrlLAndRecallsTheQuestionsOwnLines) {
+  History choices;
+  History numbers;
   Loop loop({keys("7\r"), keys("\x1b[A\r"), keys("\x1b[A\x0c"), pause(1000), look(), keys("\r")});
   const std::vector<std::string_view> number = {"-ADDITION-", "The first number?"};
-  loop.loop().ask(Question::number, number);
+  loop.loop().ask(numbers, number);
   EXPECT_EQ(loop.read(), "7\n");
-  loop.loop().ask(Question::choice, std::vector<std::string_view>{"Press (0) to EXIT"});
+  loop.loop().ask(choices, std::vector<std::string_view>{"Press (0) to EXIT"});
   EXPECT_EQ(loop.read(), "\n");  // no choice entered before
-  loop.loop().ask(Question::number, number);
+  loop.loop().ask(numbers, number);
   EXPECT_EQ(loop.read(), "7\n");
   ASSERT_EQ(loop.seen().looks.size(), 1U);
   EXPECT_EQ(loop.seen().looks[0], "-ADDITION-\nThe first number?\n7");
@@ -301,8 +302,9 @@ TEST(Loop, DrawsThePromptAskedWithOnCtrlLAndRecallsTheQuestionsOwnLines) {
 // A blank line answers nothing, and the calculator reads on for the same question without
 // asking it again: Ctrl-L on the next line still draws its prompt.
 TEST(Loop, DrawsThePromptAgainOnALineAfterABlankOne) {
+  History numbers;
   Loop loop({keys("\r"), keys("\x0c"), pause(1000), look(), keys("5\r")});
-  loop.loop().ask(Question::number, std::vector<std::string_view>{"The second number?"});
+  loop.loop().ask(numbers, std::vector<std::string_view>{"The second number?"});
   EXPECT_EQ(loop.read(), "\n");
   EXPECT_EQ(loop.read(), "5\n");
   ASSERT_EQ(loop.seen().looks.size(), 1U);

@@ -59,13 +59,14 @@ class EditorOnConsole {
     for (const char byte : asked)
       question += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
     show(question);
-    editor_.start_line(width, Question::number, asked);
+    editor_.ask(numbers_, asked);
+    editor_.start_line(width);
   }
 
   void type(char key) {
     const LineState state = editor_.take(key);
     show(editor_.screen_update());
-    if (state != LineState::editing) editor_.start_line(width_, Question::number, asked);
+    if (state != LineState::editing) editor_.start_line(width_);
   }
 
   // The window narrowed or widened, and the row drawn anew in it.
@@ -100,6 +101,7 @@ class EditorOnConsole {
 
   int width_;
   int rows_above_;
+  History numbers_;  // the answers to the question asked
   LineEditor editor_;
   screen::Screen terminal_;
   screen::FakeConsole console_;

@@ -1,27 +1,22 @@
 // The standard streams: how the program reads and writes a descriptor, the stream buffers over
-// them, the calculator's own input type and the console line.
+// them and the console line.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <istream>
-#include <optional>
+#include <deque>
 #include <ostream>
 #include <span>
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 namespace calc {
 
-/// The question that the next line of input answers, so that a person at a terminal recalls
-/// earlier answers to the same question.
-enum class Question {
-  choice,  ///< the menu's: which operation
-  number,  ///< an operation's: the first or the second number
-};
-
-/// How many questions there are.
-inline constexpr std::size_t question_count = 2;
+/// The lines a person entered in answer to one question, oldest first, which the line editor
+/// recalls when the question is asked again. Whoever asks the question keeps it; the editor adds
+/// each line entered.
+using History = std::deque<std::string>;
 
 /// Reads at most `size` bytes of `descriptor` as the platform reads it, going on after a signal
 /// and waiting for input when the descriptor was left non-blocking: how many were read, 0 at the
@@ -40,10 +35,11 @@ class ByteSource {
   /// Reads at most `size` bytes; how many were read, 0 at the end of input, below 0 on an error.
   virtual long read_some(char* bytes, std::size_t size) = 0;
 
-  /// Tells which question the lines read from now on answer, and the prompt's lines that asked
-  /// it, each without its line break. Only a person needs to know: the line editor recalls
-  /// earlier answers to the question and draws the prompt again on Ctrl-L.
-  virtual void ask(Question /*question*/, std::span<const std::string_view> /*prompt*/) {}
+  /// Tells that the lines read from now on answer a question, whose earlier answers are
+  /// `history`, and the prompt's lines that asked it, each without its line break. Only a person
+  /// needs to know: the line editor recalls the earlier answers, adds each line entered to
+  /// `history`, and draws the prompt again on Ctrl-L. `history` outlives the reads.
+  virtual void ask(History& /*history*/, std::span<const std::string_view> /*prompt*/) {}
 };
 
 /// The bytes of a file descriptor as the platform reads them.
@@ -71,31 +67,6 @@ class InputBuffer final : public std::streambuf {
  private:
   ByteSource& source_;
   std::array<char, 8192> block_{};
-};
-
-/// The calculator's input: the stream its numbers are read from, and the one call by which the
-/// menu loop and the dialogue say which question they ask.
-class Input {
- public:
-  /// Reads `source` through a buffer of the program's own; `source` hears each question.
-  explicit Input(ByteSource& source)
-      : source_(&source), own_buffer_(std::in_place, source), stream_(&*own_buffer_) {}
-  /// Reads what `buffer` holds, text in memory for one; no one hears the questions.
-  explicit Input(std::streambuf& buffer) : stream_(&buffer) {}
-
-  /// The stream the reads take their characters from.
-  std::istream& stream() { return stream_; }
-
-  /// Says that the lines read from now on answer `question`, asked by the `prompt` lines just
-  /// written. Through a pipe it does nothing.
-  void ask(Question question, std::span<const std::string_view> prompt) {
-    if (source_ != nullptr) source_->ask(question, prompt);
-  }
-
- private:
-  ByteSource* source_ = nullptr;
-  std::optional<InputBuffer> own_buffer_;
-  std::istream stream_;
 };
 
 /// Writes to a file descriptor, holding the text until the stream is flushed, so that a

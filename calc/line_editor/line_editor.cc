@@ -116,10 +116,13 @@ bool terminal_can_edit(const char* term) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-void LineEditor::start_line(int width, Question question, std::string_view prompt) {
-  question_ = question;
+void LineEditor::ask(History& history, std::string_view prompt) {
+  history_ = &history;
   prompt_ = prompt;
-  const std::deque<std::string>& lines = history(question);
+}
+
+void LineEditor::start_line(int width) {
+  const History& lines = history();
   drafts_.assign(lines.begin(), lines.end());
   drafts_.emplace_back();
   edits_.assign(drafts_.size(), Edits{});
@@ -850,7 +853,7 @@ void LineEditor::search_character(std::string_view character, int count) {
 // The changes kept for undo may not reach back so far: then the line is set as it was.
 void LineEditor::revert() {
   while (!edits_[shown_].list.empty()) undo();
-  const std::deque<std::string>& lines = history(question_);
+  const History& lines = history();
   const std::string original = shown_ < lines.size() ? lines[shown_] : std::string();
   if (line() != original) {
     drafts_[shown_] = original;
@@ -886,7 +889,7 @@ void LineEditor::end_line() {
   // The whole line stays on screen, as the terminal's own line mode leaves it.
   std::size_t end = text.size();
   row_.show_whole(shown_line(text, end), screen_);
-  std::deque<std::string>& lines = histories_[static_cast<std::size_t>(question_)];
+  History& lines = history();
   if (is_blank(text) || (!lines.empty() && lines.back() == text)) return;
   lines.push_back(text);
   if (lines.size() > max_history_lines) lines.pop_front();
@@ -935,7 +938,7 @@ void LineEditor::search_history_by_start(int count) {
     --wanted;
   }
   if (found) {
-    put_found_line(start_found_entry_, start_sought_.size());
+    put_found_line(drafts_[start_found_entry_], start_sought_.size());
     return;
   }
   // None: the line stays, the cursor after the text sought.
@@ -944,8 +947,7 @@ void LineEditor::search_history_by_start(int count) {
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays
 // as it was, and one undo brings back what the line held before.
-void LineEditor::put_found_line(std::size_t entry, std::size_t cursor) {
-  const std::string found = drafts_[entry];
+void LineEditor::put_found_line(std::string found, std::size_t cursor) {
   change(0, line().size(), found, cursor);
 }
 
@@ -1059,11 +1061,13 @@ void LineEditor::seek_search_text() {
     if (at == std::string::npos) continue;
     last_search_entry_ = entry;
     // Readline puts the answer found in place of the text sought, and what undo had kept of
-    // the line goes: one undo gives back the text sought.
+    // the line goes: one undo gives back the text sought. The answer found may be the one
+    // shown, which the text sought takes the place of first.
+    std::string found = drafts_[entry];
     drafts_[shown_] = search_text_;
     edits_[shown_] = Edits{};
     cursor_ = search_text_.size();
-    put_found_line(entry, at);
+    put_found_line(std::move(found), at);
     mark_ = std::min(at + sought.size(), line().size());
     return;
   }

@@ -1,8 +1,7 @@
-// The line editor: a line edited with bash's emacs-mode keys, its history per question, the
-// kill and yank, undo and Ctrl-L. Only logic: bytes in, screen updates out.
+// The line editor: a line edited with bash's emacs-mode keys, the history it is given, the kill
+// and yank, undo and Ctrl-L. Only logic: bytes in, screen updates out.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -29,7 +28,7 @@ enum class LineState {
 };
 
 /// Edits a line typed at a terminal with bash's emacs-mode keys, and keeps the lines typed in
-/// answer to each question for Up, Down and Ctrl-R. Only logic: bytes typed go in, and out
+/// the history it is given for Up, Down and Ctrl-R. Only logic: bytes typed go in, and out
 /// come the line and the bytes that bring the screen up to date; the caller reads and writes
 /// the terminal.
 class LineEditor {
@@ -54,10 +53,15 @@ class LineEditor {
   /// typed later than this.
   static constexpr int mouse_report_patience_milliseconds = 5;
 
+  /// Says that the lines from now on answer a question whose earlier answers are `history`,
+  /// which Up, Down and the searches walk and each line entered joins; `prompt` is the lines
+  /// that asked it, each with its line break, which Ctrl-L draws again above the line. Until a
+  /// question is asked, the lines go to a history of the editor's own.
+  void ask(History& history, std::string_view prompt);
+
   /// Begins an empty line at the start of an empty screen row `width` columns wide, in answer
-  /// to `question`; `prompt` is the lines that asked it, each with its line break, which Ctrl-L
-  /// draws again above the line.
-  void start_line(int width, Question question = Question::choice, std::string_view prompt = {});
+  /// to the question last asked.
+  void start_line(int width);
 
   /// Takes a byte typed at the terminal.
   LineState take(char byte);
@@ -95,11 +99,6 @@ class LineEditor {
 
   /// The cursor's place in the line, in bytes.
   std::size_t cursor() const { return cursor_; }
-
-  /// The lines entered in answer to `question`, oldest first.
-  const std::deque<std::string>& history(Question question) const {
-    return histories_[static_cast<std::size_t>(question)];
-  }
 
  private:
   // A change to a line: at `at`, `removed` gave way to `inserted`; `cursor` was where the
@@ -165,13 +164,16 @@ class LineEditor {
   void walk_history(int count);
   void search_history_by_start(int count);
   void yank_history_word(bool last);
-  void put_found_line(std::size_t entry, std::size_t cursor);
+  void put_found_line(std::string found, std::size_t cursor);
   void act_on_search_text(const Key& key);
   void seek_search_text();
 
+  // The answers to the question asked, or the editor's own lines until one is asked.
+  History& history() { return history_ != nullptr ? *history_ : own_history_; }
+
   KeyReader keys_;
-  std::array<std::deque<std::string>, question_count> histories_;
-  Question question_ = Question::choice;
+  History* history_ = nullptr;
+  History own_history_;
   std::string prompt_;  // what Ctrl-L draws above the line
   // The history as edited while this line is typed, and the new line last; Up and Down move
   // among them, so that nothing typed is lost by walking away and back. Each has its changes.

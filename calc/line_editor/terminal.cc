@@ -11,69 +11,64 @@
 
 namespace calc {
 
-using Read = RawTerminal::Read;
+using Event = RawTerminal::Event;
 
 EditLoop::~EditLoop() {
-  terminal_->end_editing();
-  if (terminal_->brackets_pastes() && !without_editor_ && editor_.in_paste()) {
-    discard_rest_of_paste();
-  }
-  terminal_->restore_terminal();
+  terminal_->restore_terminal(editor_);
 }
 
-void EditLoop::ask(Question question, std::span<const std::string_view> prompt) {
-  question_ = question;
-  prompt_.clear();
+void EditLoop::ask(History& history, std::span<const std::string_view> prompt) {
+  std::string lines;
   for (std::string_view line : prompt) {
-    prompt_ += line;
-    prompt_ += '\n';
+    lines += line;
+    lines += '\n';
   }
+  editor_.ask(history, lines);
 }
 
 long EditLoop::read_some(char* bytes, std::size_t size) {
   if (handed_out_ < pending_line_.size()) return hand_out(bytes, size);
-  if (without_editor_) return terminal_->read_as_typed(bytes, size);
-  terminal_->begin_line();
-  const long result = edit_line(bytes, size);
-  terminal_->end_line();
-  return result;
+  if (without_editor_) return as_typed_->read_some(bytes, size);
+  return edit_line(bytes, size);
 }
 
 long EditLoop::edit_line(char* bytes, std::size_t size) {
-  editor_.start_line(terminal_->width(), question_, prompt_);
+  editor_.start_line(terminal_->width());
   end_key_typed_ = false;
   // Keys read beyond the last line are this one's first.
   LineState state = take_typed();
-  for (;;) {
-    if (terminal_->raw_mode_lost()) {
-      // Stopped and resumed: raw mode is entered again, and the screen may have changed.
-      if (!terminal_->enter_raw_mode()) {
-        without_editor_ = true;
-        return hand_out(editor_.line(), bytes, size);
-      }
-      editor_.redraw(terminal_->width());
-    }
-    if (terminal_->resized()) editor_.redraw(terminal_->width());
-    if (state != LineState::editing) break;
-
+  while (state == LineState::editing) {
     // The screen is brought up to date once the keys that have come are taken. The rest of a
     // key is waited for however long it takes, but for an Escape's or a mouse report's, which
     // a pause decides.
-    Read read = terminal_->read(typed_, 0);
-    if (read == Read::timed_out) {
+    Event event = terminal_->read(typed_, 0);
+    if (event == Event::timed_out) {
       terminal_->write(editor_.screen_update());
-      read =
+      event =
           terminal_->read(typed_, editor_.in_key() ? editor_.key_patience() : RawTerminal::forever);
     }
-    if (read == Read::timed_out) {
-      state = editor_.pause();
-      continue;
-    }
-    if (read == Read::failed) return -1;
-    // The terminal hung up: the text typed so far, as its own line mode would give it.
-    if (read == Read::hung_up) return hand_out(editor_.line(), bytes, size);
-    if (read == Read::end_of_input_key && !editor_.in_key() && editor_.line().empty()) {
-      end_key_typed_ = true;
+    switch (event) {
+      case Event::keys:
+        break;
+      case Event::end_of_input_key:
+        if (!editor_.in_key() && editor_.line().empty()) end_key_typed_ = true;
+        break;
+      case Event::resized:
+      case Event::resumed:
+        // The screen may have changed under the row.
+        editor_.redraw(terminal_->width());
+        break;
+      case Event::resumed_without_raw_mode:
+        without_editor_ = true;
+        return hand_out(editor_.line(), bytes, size);
+      case Event::timed_out:
+        state = editor_.pause();
+        continue;
+      case Event::hung_up:
+        // The text typed so far, as the terminal's own line mode would give it.
+        return hand_out(editor_.line(), bytes, size);
+      case Event::failed:
+        return -1;
     }
     state = take_typed();
   }
@@ -111,15 +106,12 @@ long EditLoop::hand_out(char* bytes, std::size_t size) {
   return static_cast<long>(count);
 }
 
-// A paste is the program's whole: the rest of one begun in its last line is read and dropped,
-// so that its end marker never reaches the shell as typed text.
-void EditLoop::discard_rest_of_paste() {
+void drop_rest_of_paste(RawTerminal& terminal, LineEditor& editor) {
   std::string rest;
-  while (editor_.in_paste()) {
-    const Read read = terminal_->read(rest, paste_patience_milliseconds);
-    if (read == Read::taken_by_another) continue;
-    if (read != Read::keys && read != Read::end_of_input_key) return;
-    for (char byte : rest) editor_.discard(byte);
+  while (editor.in_paste()) {
+    const Event event = terminal.read(rest, paste_patience_milliseconds);
+    if (event != Event::keys && event != Event::end_of_input_key) return;
+    for (char byte : rest) editor.discard(byte);
     rest.clear();
   }
 }

@@ -23,22 +23,28 @@ namespace calc {
 std::unique_ptr<ByteSource> open_line_editor(int input, int output);
 
 /// A terminal in raw mode as the edit loop drives it: terminal_posix.cc and
-/// terminal_windows.cc fill it in, and the tests fake it. It reads what is typed, tells the
-/// width, writes the screen's bytes, enters raw mode again and restores the terminal, and
-/// tells of the events the loop answers: a resize, raw mode lost.
+/// terminal_windows.cc fill it in, and the tests fake it. Each read tells the loop what
+/// happened, as one event; besides, it tells the width, writes the screen's bytes and restores
+/// the terminal. What a platform does to have its events (signals and job control on POSIX,
+/// input records on Windows) stays inside it.
 class RawTerminal {
  public:
   /// What a read came to.
-  enum class Read {
-    keys,  ///< what came is added to the bytes typed: maybe nothing, as for a resize
+  enum class Event {
+    keys,  ///< what came is added to the bytes typed: maybe nothing, as for a key let go
     /// As keys, the first a key of its own that, typed on an empty line, makes the Enter after
     /// it end the input: Windows' Ctrl-Z, as the console's own editing has it.
     end_of_input_key,
-    timed_out,         ///< nothing came in the time
-    interrupted,       ///< a signal broke the wait off
-    taken_by_another,  ///< a key came, but another reader of the terminal took it
-    hung_up,           ///< the terminal is gone
-    failed,            ///< the terminal cannot be read
+    resized,  ///< the window was resized: the line is drawn again at the new width
+    /// The program was stopped and resumed, and raw mode is entered again: the screen may have
+    /// changed under the line.
+    resumed,
+    /// As resumed, but raw mode could not be entered again: the line ends as typed so far, and
+    /// the input is read as it comes from then on.
+    resumed_without_raw_mode,
+    hung_up,    ///< the terminal is gone
+    failed,     ///< the terminal cannot be read
+    timed_out,  ///< nothing came in the time
   };
   /// A read's time without limit.
   static constexpr int forever = -1;
@@ -48,61 +54,52 @@ class RawTerminal {
   RawTerminal(const RawTerminal&) = delete;
   RawTerminal& operator=(const RawTerminal&) = delete;
 
-  /// Waits at most `milliseconds` (0: not at all; `forever`) for a key, and adds to `typed` the
-  /// bytes that reading it gives.
-  virtual Read read(std::string& typed, int milliseconds) = 0;
+  /// Waits at most `milliseconds` (0: not at all; `forever`) for a key or another event, and
+  /// adds to `typed` the bytes that reading a key gives.
+  virtual Event read(std::string& typed, int milliseconds) = 0;
   /// The terminal's width in columns.
   virtual int width() = 0;
   /// Writes the editor's screen update.
   virtual void write(std::string_view update) = 0;
-  /// Whether the window was resized since last asked.
-  virtual bool resized() = 0;
-  /// Whether raw mode may have been lost since it was entered: the program was stopped.
-  virtual bool raw_mode_lost() { return false; }
-  /// Enters raw mode again after it was lost; false when it cannot be.
-  virtual bool enter_raw_mode() { return false; }
-  /// Reads the input as it comes, once raw mode could not be entered again.
-  virtual long read_as_typed(char* /*bytes*/, std::size_t /*size*/) { return -1; }
-  /// Whether the terminal was asked to bracket pastes: then the rest of a paste begun in the
-  /// program's last line is read and dropped before the terminal is restored.
-  virtual bool brackets_pastes() const { return false; }
-  /// A line is read between the two: there the terminal may hold off its events but while a
-  /// read waits, so that one that comes while the line is drawn still wakes the wait.
-  virtual void begin_line() {}
-  virtual void end_line() {}
-  /// Editing ends: what follows is the rest of a paste dropped, then `restore_terminal`.
-  virtual void end_editing() {}
-  /// Restores the terminal as it was found.
-  virtual void restore_terminal() = 0;
+  /// Restores the terminal as it was found, once the program has read its last line with
+  /// `editor`. A terminal that brackets pastes first drops the rest of one begun in that line
+  /// (`drop_rest_of_paste`).
+  virtual void restore_terminal(LineEditor& editor) = 0;
 };
+
+/// How long the rest of a paste is waited for once the program has read its last line.
+inline constexpr int paste_patience_milliseconds = 200;
+
+/// Reads from `terminal` and drops the rest of a paste that `editor` is in, up to its end marker
+/// and no further, so that the marker never reaches the shell as typed text: a paste is the
+/// program's whole. It stops when nothing comes for `paste_patience_milliseconds`.
+void drop_rest_of_paste(RawTerminal& terminal, LineEditor& editor);
 
 /// Input typed at a terminal, a line at a time through the line editor: the edit loop. Keys
 /// are read only as far as the line needs them, and the bytes read beyond it are kept for the
 /// next line. The terminal is restored when the loop goes.
 class EditLoop final : public ByteSource {
  public:
-  /// How long the rest of a paste is waited for once the program has read its last line.
-  static constexpr int paste_patience_milliseconds = 200;
-
-  explicit EditLoop(std::unique_ptr<RawTerminal> terminal) : terminal_(std::move(terminal)) {}
+  /// Edits lines typed at `terminal`; once raw mode cannot be entered again, the input is read
+  /// from `as_typed`, as it comes.
+  EditLoop(std::unique_ptr<RawTerminal> terminal, std::unique_ptr<ByteSource> as_typed)
+      : terminal_(std::move(terminal)), as_typed_(std::move(as_typed)) {}
   ~EditLoop() override;
   EditLoop(const EditLoop&) = delete;
   EditLoop& operator=(const EditLoop&) = delete;
 
   long read_some(char* bytes, std::size_t size) override;
-  void ask(Question question, std::span<const std::string_view> prompt) override;
+  void ask(History& history, std::span<const std::string_view> prompt) override;
 
  private:
   long edit_line(char* bytes, std::size_t size);
   LineState take_typed();
   long hand_out(std::string line, char* bytes, std::size_t size);
   long hand_out(char* bytes, std::size_t size);
-  void discard_rest_of_paste();
 
   std::unique_ptr<RawTerminal> terminal_;
+  std::unique_ptr<ByteSource> as_typed_;
   LineEditor editor_;
-  Question question_ = Question::choice;
-  std::string prompt_;           // the lines that asked the question, for Ctrl-L
   std::string typed_;            // bytes read and not yet taken by the editor
   bool end_key_typed_ = false;   // the end-of-input key typed on a line still empty
   bool without_editor_ = false;  // raw mode could not be entered again: keys read as they come

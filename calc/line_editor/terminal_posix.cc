@@ -264,31 +264,30 @@ class PosixTerminal final : public RawTerminal {
   PosixTerminal(int input, int output);
   ~PosixTerminal() override;
 
-  Read read(std::string& typed, int milliseconds) override;
+  Event read(std::string& typed, int milliseconds) override;
   int width() override { return terminal_width(output_); }
   // The update whole, waiting while output is held. A write error is left for the program's
   // own next line to find.
   void write(std::string_view update) override { write_descriptor(output_, update); }
-  bool resized() override;
-  bool raw_mode_lost() override { return in_raw_mode == 0 || resumed != 0; }
-  bool enter_raw_mode() override;
-  long read_as_typed(char* bytes, std::size_t size) override {
-    return read_descriptor(input_, bytes, size);
-  }
-  bool brackets_pastes() const override { return true; }
-  void begin_line() override;
-  void end_line() override;
-  void end_editing() override;
-  void restore_terminal() override { restore_mode(); }
+  void restore_terminal(LineEditor& editor) override;
 
  private:
+  std::optional<Event> noted_event();
+  Event interrupted();
+
   int input_;
   int output_;
   std::array<struct sigaction, ending_signals.size() + other_signals.size()> previous_{};
-  sigset_t waiting_{};  // the signals held off while a read waits
-  // From the end of editing to the terminal's end, so that no handler sees the terminal half
-  // restored; those that came meanwhile then act as they would have without the editor.
-  std::optional<HeldSignals> ending_;
+  // A resize or a resume is let in only while a read waits for a key, so that one that comes
+  // while the line is drawn still wakes the wait, rather than being seen at the next key; one
+  // that comes while the program works between lines is seen at the next wait.
+  sigset_t found_signals_{};  // the signals held off as found
+  sigset_t waiting_{};        // the signals held off while a read waits
+  // From the end of editing to the terminal's end every signal of the editor is held off, so
+  // that no handler sees the terminal half restored; those that came meanwhile then act as
+  // they would have without the editor.
+  bool ending_ = false;
+  bool without_raw_mode_ = false;  // raw mode could not be entered again after a stop
 };
 
 PosixTerminal::PosixTerminal(int input, int output) : input_(input), output_(output) {
@@ -303,67 +302,85 @@ PosixTerminal::PosixTerminal(int input, int output) : input_(input), output_(out
   if (is_default(SIGTSTP)) set_action(SIGTSTP, stop);
   set_action(SIGCONT, resume);
   set_action(SIGWINCH, note_width_change);
+  const sigset_t redraw_signals = signal_set({SIGWINCH, SIGCONT});
+  sigprocmask(SIG_BLOCK, &redraw_signals, &found_signals_);
+  waiting_ = found_signals_;
 }
 
 PosixTerminal::~PosixTerminal() {
-  if (!ending_) ending_.emplace(handled_signals());
+  if (!ending_) {
+    const sigset_t signals = handled_signals();
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+  }
   std::size_t saved = 0;
   for (int signal_number : ending_signals) sigaction(signal_number, &previous_[saved++], nullptr);
   for (int signal_number : other_signals) sigaction(signal_number, &previous_[saved++], nullptr);
+  sigprocmask(SIG_SETMASK, &found_signals_, nullptr);
 }
 
-// A resize or a resume is let in only while a read waits for a key, so that one that comes
-// while the line is drawn still wakes the wait, rather than being seen at the next key.
-void PosixTerminal::begin_line() {
-  const sigset_t redraw_signals = signal_set({SIGWINCH, SIGCONT});
-  sigprocmask(SIG_BLOCK, &redraw_signals, &waiting_);
+// What the signals noted for the loop, until the editing ends: a resume, answered by entering
+// raw mode again, before a resize.
+std::optional<RawTerminal::Event> PosixTerminal::noted_event() {
+  if (ending_) return std::nullopt;
+  if (in_raw_mode == 0 || resumed != 0) {
+    // A resume that comes while raw mode is entered breaks tcsetattr off, and the mode is read
+    // anew.
+    if (!enter_raw_mode(input_)) {
+      without_raw_mode_ = true;
+      return Event::resumed_without_raw_mode;
+    }
+    resumed = 0;
+    return Event::resumed;
+  }
+  if (width_changed != 0) {
+    width_changed = 0;
+    return Event::resized;
+  }
+  return std::nullopt;
 }
 
-void PosixTerminal::end_line() {
-  sigprocmask(SIG_SETMASK, &waiting_, nullptr);
-}
-
-// The rest of a paste is then waited for with every signal held off.
-void PosixTerminal::end_editing() {
-  ending_.emplace(handled_signals());
-  sigprocmask(SIG_BLOCK, nullptr, &waiting_);
-}
-
-RawTerminal::Read PosixTerminal::read(std::string& typed, int milliseconds) {
+RawTerminal::Event PosixTerminal::read(std::string& typed, int milliseconds) {
+  if (const std::optional<Event> noted = noted_event()) return *noted;
   fd_set keys;
   FD_ZERO(&keys);
   FD_SET(input_, &keys);
   const timespec time{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   const int ready = pselect(input_ + 1, &keys, nullptr, nullptr,
                             milliseconds == forever ? nullptr : &time, &waiting_);
-  if (ready == 0) return Read::timed_out;
-  if (ready < 0) return errno == EINTR ? Read::interrupted : Read::failed;
+  if (ready == 0) return Event::timed_out;
+  if (ready < 0) return errno == EINTR ? interrupted() : Event::failed;
   char byte = 0;
   const ssize_t got = ::read(input_, &byte, 1);
   if (got == 1) {
     typed += byte;
-    return Read::keys;
+    return Event::keys;
   }
-  if (got == 0) return Read::hung_up;
-  if (errno == EINTR) return Read::interrupted;
+  if (got == 0) return Event::hung_up;
+  if (errno == EINTR) return interrupted();
   // No key although pselect saw one: another reader of the terminal took it, and the
-  // descriptor was left non-blocking. The loop then waits for a key again.
-  if (errno == EAGAIN || errno == EWOULDBLOCK) return Read::taken_by_another;
-  return Read::failed;
+  // descriptor was left non-blocking. Nothing came, and the loop waits for a key again.
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return Event::keys;
+  return Event::failed;
 }
 
-bool PosixTerminal::resized() {
-  if (width_changed == 0) return false;
-  width_changed = 0;
-  return true;
+// A signal broke the wait off: what it noted, if anything; else nothing came. Once the editing
+// has ended, only a signal the editor does not handle can, and the wait for the rest of a paste
+// ends with it.
+RawTerminal::Event PosixTerminal::interrupted() {
+  if (ending_) return Event::timed_out;
+  return noted_event().value_or(Event::keys);
 }
 
-// The resume that asked for raw mode is answered by entering it; one that comes while it is
-// entered breaks tcsetattr off, and the mode is read anew.
-bool PosixTerminal::enter_raw_mode() {
-  if (!calc::enter_raw_mode(input_)) return false;
-  resumed = 0;
-  return true;
+// The rest of a paste is waited for with every signal held off.
+void PosixTerminal::restore_terminal(LineEditor& editor) {
+  ending_ = true;
+  const sigset_t signals = handled_signals();
+  sigprocmask(SIG_BLOCK, &signals, &waiting_);
+  for (int signal_number : ending_signals) sigaddset(&waiting_, signal_number);
+  for (int signal_number : other_signals) sigaddset(&waiting_, signal_number);
+  // Without raw mode the terminal brackets no paste.
+  if (!without_raw_mode_) drop_rest_of_paste(*this, editor);
+  restore_mode();
 }
 
 }  // namespace
@@ -377,7 +394,8 @@ std::unique_ptr<ByteSource> open_line_editor(int input, int output) {
   // From the background, with SIGTTOU unable to stop the program, setting the mode would take
   // the terminal from the program in the foreground.
   if (in_background(input) && !stopped_by_terminal_output()) return nullptr;
-  auto source = std::make_unique<EditLoop>(std::make_unique<PosixTerminal>(input, output));
+  auto source = std::make_unique<EditLoop>(std::make_unique<PosixTerminal>(input, output),
+                                           std::make_unique<DescriptorSource>(input));
   // The loop, going, gives the signals their actions back.
   if (!enter_raw_mode(input)) return nullptr;
   return source;

@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "calc/line_editor/line_editor.h"
 #include "calc/line_editor/terminal.h"
@@ -146,18 +145,17 @@ class ConsoleTerminal final : public RawTerminal {
   ConsoleTerminal(HANDLE input, HANDLE output);
   ~ConsoleTerminal() override;
 
-  Read read(std::string& typed, int milliseconds) override;
+  Event read(std::string& typed, int milliseconds) override;
   int width() override { return console_.window().width; }
   void write(std::string_view update) override { screen_.write(update); }
-  bool resized() override { return std::exchange(resized_, false); }
-  void restore_terminal() override { restore_modes(); }
+  // A console brackets no paste: nothing of one is left to drop.
+  void restore_terminal(LineEditor& /*editor*/) override { restore_modes(); }
 
  private:
   HANDLE input_;
   WindowsConsole console_;
   ConsoleScreen screen_{console_};
   ConsoleKeyTranslator keys_;
-  bool resized_ = false;
 };
 
 ConsoleTerminal::ConsoleTerminal(HANDLE input, HANDLE output) : input_(input), console_(output) {
@@ -178,30 +176,30 @@ ConsoleTerminal::~ConsoleTerminal() {
 
 // Reads one record, and adds what it types; a record that types nothing (a key coming up, a
 // change of focus, a menu) costs nothing more.
-RawTerminal::Read ConsoleTerminal::read(std::string& typed, int milliseconds) {
+RawTerminal::Event ConsoleTerminal::read(std::string& typed, int milliseconds) {
   const DWORD wait = milliseconds == forever ? INFINITE : static_cast<DWORD>(milliseconds);
   switch (WaitForSingleObject(input_, wait)) {
     case WAIT_OBJECT_0:
       break;
     case WAIT_TIMEOUT:
-      return Read::timed_out;
+      return Event::timed_out;
     default:
-      return Read::failed;
+      return Event::failed;
   }
   INPUT_RECORD record{};
   DWORD count = 0;
-  if (ReadConsoleInputW(input_, &record, 1, &count) == 0) return Read::failed;
-  if (count == 0) return Read::keys;
+  if (ReadConsoleInputW(input_, &record, 1, &count) == 0) return Event::failed;
+  if (count == 0) return Event::keys;
   // The record holds the buffer's size; the window's is asked for afresh.
-  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
-  if (record.EventType != KEY_EVENT) return Read::keys;
+  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return Event::resized;
+  if (record.EventType != KEY_EVENT) return Event::keys;
   const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
   ConsoleKeyRecord pressed;
   pressed.key_down = key.bKeyDown != 0;
   pressed.virtual_key = key.wVirtualKeyCode;
   pressed.character = static_cast<char16_t>(key.uChar.UnicodeChar);
   pressed.control_state = key.dwControlKeyState;
-  Read result = Read::keys;
+  Event result = Event::keys;
   // A key held down repeats: each repeat is typed again.
   const WORD repeats = pressed.key_down ? std::max<WORD>(key.wRepeatCount, 1) : 1;
   for (WORD repeat = 0; repeat < repeats; ++repeat) {
@@ -210,7 +208,7 @@ RawTerminal::Read ConsoleTerminal::read(std::string& typed, int milliseconds) {
     // Ctrl-Z alone, as a key of its own and not within another's bytes: on an empty line, as
     // the console's own editing has it, Enter after it ends the input.
     if (bytes == std::string_view(&control_z, 1) && typed.empty()) {
-      result = Read::end_of_input_key;
+      result = Event::end_of_input_key;
     }
     typed += bytes;
   }
@@ -239,8 +237,11 @@ std::unique_ptr<ByteSource> open_line_editor(int input, int output) {
   console_output = output_handle;
   found_input_mode = input_mode;
   found_output_mode = output_mode;
+  // A console tells of no stop after which raw mode could not be entered again, and the input
+  // would be read as it comes.
   auto source =
-      std::make_unique<EditLoop>(std::make_unique<ConsoleTerminal>(input_handle, output_handle));
+      std::make_unique<EditLoop>(std::make_unique<ConsoleTerminal>(input_handle, output_handle),
+                                 std::make_unique<DescriptorSource>(input));
   in_raw_mode = true;
   // A console that refuses a mode is left as found, and its own editing reads the input.
   if (SetConsoleMode(input_handle, raw_input_mode(input_mode)) == 0 ||
