@@ -252,7 +252,7 @@ class TypedProgram {
       const int columns = screen::Screen::columns(code_point);
       if (column + columns > cursor) return text.insert(at, "|>");
       column += columns;
-      at += length;
+      at = std::min(at + length, text.size());  // a character cut short, as readline may leave
     }
     if (column < cursor) text.append(static_cast<std::size_t>(cursor - column), ' ');
     return text.insert(at, "|");
@@ -677,8 +677,12 @@ class OwnRulesWatch {
   std::string_view before(const Key& key) const {
     // A negative count for Ctrl-V quotes that many keys, and readline, which quotes bytes, draws
     // some of them as they come (Alt--, Alt-3, Ctrl-V, a euro sign: readline shows it, the
-    // calculator not yet), where the calculator draws them after the last.
-    if (key.family == Family::quote && count_ && *count_ < 0) return "a negative count for Ctrl-V";
+    // calculator not yet), where the calculator draws them after the last. Alt-- then Alt-0 is
+    // such a count too for readline (Alt--, Alt-0, Ctrl-V, a Chinese character: readline
+    // shows it, the calculator does not).
+    if (key.family == Family::quote && count_ && (*count_ < 0 || minus_typed_)) {
+      return "a negative count for Ctrl-V";
+    }
     return {};
   }
 
@@ -759,11 +763,13 @@ class OwnRulesWatch {
                                             const std::string& calculator_row) const {
     const std::string calculator_text = without_cursor(calculator_row);
     const bool wide = key.family == Family::character && key.bytes.size() > 1;
-    // Ctrl-V then a character of several bytes while overwriting: readline quotes its first
-    // byte alone, and types the others as characters of their own (`3`, Insert, Ctrl-V, a
-    // euro sign: readline's line holds broken bytes), for the rest of the line.
-    if (quoted_wide_while_overwriting_ || (wide && quoting_ && overwriting_)) {
-      return "a character of several bytes quoted while overwriting";
+    // Ctrl-V then a character of several bytes while overwriting, or with a count of 0:
+    // readline quotes its first byte alone, and types the others as characters of their own
+    // (`3`, Insert, Ctrl-V, a euro sign: readline's line holds broken bytes), for the rest of
+    // the line.
+    if (quoted_wide_while_overwriting_ ||
+        (wide && quoting_ && (overwriting_ || quoting_with_zero_))) {
+      return "a character of several bytes quoted byte by byte";
     }
     // Ctrl-X alone, as a key Ctrl-V or Ctrl-] read leaves its second byte, then a character
     // of several bytes: readline drops the first byte and types the others as characters
@@ -805,6 +811,17 @@ class OwnRulesWatch {
          key.name == "Ctrl-W" || key.name == "Ctrl-Y")) {
       return "a key readline takes otherwise in a search";
     }
+    // Alt-R after Alt-P or Alt-N sought a text on this line: readline gives back the text
+    // sought (answers 23 and 31, then Alt-P, `2`, Enter, Alt-R: readline shows 2), the
+    // calculator an empty line, where its manual says the answer as entered.
+    if (sought_on_this_line_ && (key.name == "Alt-R" || key.name == "Alt-Ctrl-R")) {
+      return "Alt-R after Alt-P or Alt-N";
+    }
+    // A quoted Tab is a space to readline's Ctrl-W and Alt-\ (` `, Ctrl-V, Tab, Ctrl-W:
+    // readline takes out both), not to the calculator's.
+    if (tab_taken_as_a_space_ || (tab_quoted_ && (key.name == "Ctrl-W" || key.name == "Alt-\\"))) {
+      return "a quoted Tab as a space";
+    }
     // Overwriting with a count: readline's delete of each character overwritten, with a count
     // typed, is a kill, onto the kill ring (`1`, Home, Insert, Alt-2, `x`, Ctrl-Y: readline
     // puts back the 1), where the calculator kills nothing.
@@ -830,7 +847,9 @@ class OwnRulesWatch {
     if (keys_read_as_typed_ > 0) {
       --keys_read_as_typed_;
       if (key.name == "Tab") tab_quoted_ = true;
-      if (wide && quoting_ && overwriting_) quoted_wide_while_overwriting_ = true;
+      if (wide && quoting_ && (overwriting_ || quoting_with_zero_)) {
+        quoted_wide_while_overwriting_ = true;
+      }
       // Of a key of Ctrl-X and another, the first byte is read, the second is Ctrl-X alone.
       ctrl_x_pending_ = key.bytes.size() == 2 && key.bytes[0] == '\x18';
       if (recalled_ && line_of(calculator_row) != line_of(row_before_)) answer_edited_ = true;
@@ -842,6 +861,7 @@ class OwnRulesWatch {
     }
     // Ctrl-V quotes the key after it, and with a negative count as many keys as it says.
     quoting_ = key.family == Family::quote;
+    quoting_with_zero_ = quoting_ && count_ == 0;
     if (quoting_) keys_read_as_typed_ = count_ && *count_ < 0 ? -*count_ : 1;
     if (key.name == "Ctrl-]" || key.name == "Alt-Ctrl-]") keys_read_as_typed_ = 1;
     // Insert overwrites, and with a count overwrites when it is positive, inserts when not.
@@ -854,11 +874,14 @@ class OwnRulesWatch {
       mark_taken_among_wide_characters_ = true;
     }
     if (key.name == "Tab") tab_quoted_ = true;
+    // readline may draw what its Ctrl-W and Alt-\ took out only at a later key.
+    if (tab_quoted_ && (key.name == "Ctrl-W" || key.name == "Alt-\\")) tab_taken_as_a_space_ = true;
     if (key.name == "Ctrl-R" || key.name == "Ctrl-S") {
       if (!in_a_search_) counted_search_ = count_.has_value();
     }
     if (key.name == "Page Up" || key.name == "Page Down") sought_by_start_ = true;
-    if (key.name == "Ctrl-Space" || key.name == "Alt-Space") sought_by_start_ = false;
+    // A count for them may be beyond the line, where readline leaves the mark as it was.
+    if ((key.name == "Ctrl-Space" || key.name == "Alt-Space") && !count_) sought_by_start_ = false;
     const bool was_seeking = seeking_;
     follow_seeking(key);
     if (key.family == Family::history || was_seeking || in_a_search_) {
@@ -901,7 +924,9 @@ class OwnRulesWatch {
     wide_character_uncounted_ = false;
     mark_taken_among_wide_characters_ = false;
     sought_nothing_ = false;
+    sought_on_this_line_ = false;
     tab_quoted_ = false;
+    tab_taken_as_a_space_ = false;
     quoting_ = false;
     overwriting_ = false;
     quoted_wide_while_overwriting_ = false;
@@ -922,8 +947,7 @@ class OwnRulesWatch {
     if (wide_character_uncounted_) return "a count of none or less for a wide character";
     if (mark_taken_among_wide_characters_) return "the mark among wide characters";
     if (sought_nothing_) return "each answer and the line typed in its place";
-    if (quoted_wide_while_overwriting_)
-      return "a character of several bytes quoted while overwriting";
+    if (quoted_wide_while_overwriting_) return "a character of several bytes quoted byte by byte";
     if (ctrl_x_broke_a_character_) return "Ctrl-X then a character of several bytes";
     return {};
   }
@@ -972,7 +996,10 @@ class OwnRulesWatch {
         places_may_part_ = true;
         sought_nothing_ = true;
       }
-      if (!seek_text_.empty()) sought_ = true;
+      if (!seek_text_.empty()) {
+        sought_ = true;
+        sought_on_this_line_ = true;
+      }
     } else if (deletes_back(key) && !seek_text_.empty()) {
       do {
         seek_text_.pop_back();
@@ -993,6 +1020,7 @@ class OwnRulesWatch {
         if (!count_) {
           count_ = -1;
           minus_alone_ = true;
+          minus_typed_ = true;
         }
         return;
       }
@@ -1011,6 +1039,7 @@ class OwnRulesWatch {
     last_killed_ = kills(key);
     count_.reset();
     minus_alone_ = false;
+    minus_typed_ = false;
     (void)calculator_row;
   }
 
@@ -1019,6 +1048,7 @@ class OwnRulesWatch {
   std::string row_before_;         // the calculator's row before the key, cursor marked
   std::optional<int> count_;       // typed for the key to come
   bool minus_alone_ = false;
+  bool minus_typed_ = false;  // the count began with a minus
   std::string row_before_count_;
   bool last_killed_ = false;      // the last key that acted was a kill
   bool history_held_ = false;     // an answer is in the history
@@ -1034,7 +1064,10 @@ class OwnRulesWatch {
   bool wide_character_uncounted_ = false;
   bool mark_taken_among_wide_characters_ = false;
   bool sought_nothing_ = false;  // Alt-P's Enter on an empty text, none sought before
-  bool quoting_ = false;         // the keys read as typed are Ctrl-V's
+  bool sought_on_this_line_ = false;
+  bool tab_taken_as_a_space_ = false;
+  bool quoting_ = false;  // the keys read as typed are Ctrl-V's
+  bool quoting_with_zero_ = false;
   bool overwriting_ = false;
   bool quoted_wide_while_overwriting_ = false;
   bool ctrl_x_pending_ = false;          // Ctrl-X alone was typed, as the second byte of a key read
