@@ -671,6 +671,8 @@ bool has_an_alt_binding(const Key& key) {
 /// The calculator's own rules, watched key by key: where each may begin to matter, so that a
 /// random sequence, where the two may rightly part from there, is compared no further. Each
 /// rule is told from what the keys typed and the rows shown tell, as narrowly as they let.
+/// Differences of readline's own, or not yet settled, are kept apart the same way, by names
+/// that begin "kept apart".
 class OwnRulesWatch {
  public:
   // Before `key` is typed: a rule that parts the two whatever they show.
@@ -769,38 +771,38 @@ class OwnRulesWatch {
     // the line.
     if (quoted_wide_while_overwriting_ ||
         (wide && quoting_ && (overwriting_ || quoting_with_zero_))) {
-      return "a character of several bytes quoted byte by byte";
+      return "kept apart: a character of several bytes quoted byte by byte";
     }
     // Ctrl-X alone, as a key Ctrl-V or Ctrl-] read leaves its second byte, then a character
     // of several bytes: readline drops the first byte and types the others as characters
     // (Ctrl-V, Ctrl-X Ctrl-X, a Chinese character: readline's line holds broken bytes), the
     // calculator drops the character.
     if (ctrl_x_broke_a_character_ || (wide && ctrl_x_pending_)) {
-      return "Ctrl-X then a character of several bytes";
+      return "kept apart: Ctrl-X then a character of several bytes";
     }
     // readline places the cursor in a search's row by bytes where the line holds characters of
     // several bytes (`é`, Ctrl-R: readline's cursor stands before the é); the calculator by
     // columns.
     if (shows_a_search(calculator_text) && without_cursor(bash_row) == calculator_text &&
         holds_beyond_ascii(calculator_text)) {
-      return "readline's cursor in a search over wider characters";
+      return "kept apart: readline's cursor in a search over wider characters";
     }
     // A quoted Tab drawn after a count's message: readline reaches the tab stop counted from
     // the row's start, the calculator counts from the line's (`1`, Ctrl-V, Tab, Alt-2: the
     // calculator draws one column more).
     if (tab_quoted_ && (calculator_text.starts_with("(arg: ") || shows_a_search(calculator_text))) {
-      return "a quoted Tab after a message";
+      return "kept apart: a quoted Tab after a message";
     }
     // A search whose text is found nowhere, ended by a key that acts: readline acts from the
     // line's start (`12`, Ctrl-R, `9`, Ctrl-F: readline shows 1|2), the calculator from
     // where the cursor stood.
     if (search_failed_ && in_a_search_ && !shows_a_search(calculator_text)) {
-      return "a key after a failed search";
+      return "kept apart: a key after a failed search";
     }
     // A count typed before Ctrl-R or Ctrl-S: readline keeps it for the key that ends the
     // search (`12`, Alt-3, Ctrl-R, Ctrl-B: readline moves three back), the calculator has used
     // it for the search.
-    if (counted_search_ && in_a_search_) return "a count kept through a search";
+    if (counted_search_ && in_a_search_) return "kept apart: a count kept through a search";
     // Keys in a search that readline takes otherwise: Ctrl-L and Alt-Ctrl-L end its search
     // and clear the screen, and a key bound to nothing ends it (`3`, Ctrl-R, Ctrl-L, or Alt-J:
     // readline shows 3|), where the calculator goes on searching; Ctrl-Space and Ctrl-W leave
@@ -809,31 +811,32 @@ class OwnRulesWatch {
     if (in_a_search_ &&
         (key.family == Family::clear || key.family == Family::unbound || key.name == "Ctrl-Space" ||
          key.name == "Ctrl-W" || key.name == "Ctrl-Y")) {
-      return "a key readline takes otherwise in a search";
+      return "kept apart: a key readline takes otherwise in a search";
     }
     // Alt-R after Alt-P or Alt-N sought a text on this line: readline gives back the text
     // sought (answers 23 and 31, then Alt-P, `2`, Enter, Alt-R: readline shows 2), the
     // calculator an empty line, where its manual says the answer as entered.
     if (sought_on_this_line_ && (key.name == "Alt-R" || key.name == "Alt-Ctrl-R")) {
-      return "Alt-R after Alt-P or Alt-N";
+      return "kept apart: Alt-R after Alt-P or Alt-N";
     }
     // A quoted Tab is a space to readline's Ctrl-W and Alt-\ (` `, Ctrl-V, Tab, Ctrl-W:
     // readline takes out both), not to the calculator's.
     if (tab_taken_as_a_space_ || (tab_quoted_ && (key.name == "Ctrl-W" || key.name == "Alt-\\"))) {
-      return "a quoted Tab as a space";
+      return "kept apart: a quoted Tab as a space";
     }
     // Overwriting with a count: readline's delete of each character overwritten, with a count
     // typed, is a kill, onto the kill ring (`1`, Home, Insert, Alt-2, `x`, Ctrl-Y: readline
     // puts back the 1), where the calculator kills nothing.
     if (overwrote_with_a_count_ && key.family == Family::yank) {
-      return "a kill of what a count overwrites";
+      return "kept apart: a kill of what a count overwrites";
     }
     // A count of 0 for Ctrl-R: readline searches forward (Alt-0, Ctrl-R: readline shows
     // (i-search)), the calculator backward.
-    if (key.name == "Ctrl-R" && count_ == 0) return "a count of 0 for Ctrl-R";
+    if (key.name == "Ctrl-R" && count_ == 0) return "kept apart: a count of 0 for Ctrl-R";
     // Page Up and Page Down put readline's mark at the line's end, found or not (`3`, Page Up,
     // Home, Ctrl-X Ctrl-X: readline goes to 3|); the calculator leaves the mark.
-    if (key.name == "Ctrl-X Ctrl-X" && sought_by_start_) return "the mark after Page Up or Down";
+    if (key.name == "Ctrl-X Ctrl-X" && sought_by_start_)
+      return "kept apart: the mark after Page Up or Down";
     return {};
   }
 
@@ -908,7 +911,7 @@ class OwnRulesWatch {
     search_failed_ = in_a_search_ && calculator_row.starts_with("(failed");
     if (!in_a_search_) counted_search_ = false;
     remember(line);
-    follow_count(key, calculator_row);
+    follow_count(key);
     row_before_ = calculator_row;
   }
 
@@ -947,8 +950,9 @@ class OwnRulesWatch {
     if (wide_character_uncounted_) return "a count of none or less for a wide character";
     if (mark_taken_among_wide_characters_) return "the mark among wide characters";
     if (sought_nothing_) return "each answer and the line typed in its place";
-    if (quoted_wide_while_overwriting_) return "a character of several bytes quoted byte by byte";
-    if (ctrl_x_broke_a_character_) return "Ctrl-X then a character of several bytes";
+    if (quoted_wide_while_overwriting_)
+      return "kept apart: a character of several bytes quoted byte by byte";
+    if (ctrl_x_broke_a_character_) return "kept apart: Ctrl-X then a character of several bytes";
     return {};
   }
 
@@ -1012,7 +1016,7 @@ class OwnRulesWatch {
 
   // A count: Alt and digits, or Alt and a minus; a digit typed, or after Escape, goes on with
   // one. The key after it acts with it.
-  void follow_count(const Key& key, const std::string& calculator_row) {
+  void follow_count(const Key& key) {
     if (key.family == Family::count || (count_ && is_digit_key(key))) {
       if (!count_) row_before_count_ = row_before_;
       const char last = key.bytes.back();
@@ -1029,6 +1033,9 @@ class OwnRulesWatch {
         count_ = digit;
       } else if (minus_alone_) {
         count_ = -digit;
+      } else if (*count_ > 100000 || *count_ < -100000) {
+        count_.reset();  // beyond a million both give the count up
+        minus_typed_ = false;
       } else {
         count_ = *count_ * 10 + (*count_ < 0 ? -digit : digit);
       }
@@ -1040,7 +1047,6 @@ class OwnRulesWatch {
     count_.reset();
     minus_alone_ = false;
     minus_typed_ = false;
-    (void)calculator_row;
   }
 
   std::vector<std::string> seen_;  // the lines shown so far, and the answers entered
@@ -1923,9 +1929,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"5", "Alt-P", "Enter to seek", "6", "Ctrl-R", "Ctrl-G"}},
                 "Ctrl-G"}));
 
-// Random sequences from a fixed seed, of every key the keymap binds, with counts before any of
-// them, and in half of them answers entered first. Where one of the calculator's own rules (the
-// rows of BesideReadlineOwnRules above) may begin to matter, OwnRulesWatch stops the comparison.
+// Random sequences from a fixed seed, of every key the keymap binds and one bound to nothing,
+// with counts before any of them, and in half of them answers entered first. Where one of the
+// calculator's own rules (the rows of BesideReadlineOwnRules above) may begin to matter,
+// OwnRulesWatch stops the comparison, and the stops are counted by rule.
 // Keys that read the key after them as typed: quoted-insert and the character searches.
 bool reads_the_next_key(const Key& key) {
   return key.family == Family::quote || key.name == "Ctrl-]" || key.name == "Alt-Ctrl-]";
