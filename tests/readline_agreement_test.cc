@@ -618,8 +618,9 @@ class SideBySide {
 
 // How far one sequence agreed.
 struct Typing {
-  std::string difference;  // empty when they agreed to the end
-  std::string stopped_by;  // the calculator's own rule that began to matter there, if any
+  std::string difference;            // empty when they agreed to the end
+  std::string stopped_by;            // the calculator's own rule that began to matter there, if any
+  bool reached_the_row_end = false;  // the line grew too long to compare further
 };
 
 // A row as `text|` marks the cursor, without the cursor and the blanks at its end.
@@ -1144,7 +1145,8 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       std::string bash_line = bash_screen.row(std::max(bash_screen.cursor_row() - 2, 0));
       // A line with a control character quoted into it is shown by the terminal acting on that
       // character: readline's own drawing of it before Enter is compared instead.
-      if (quoted) bash_line = "<" + bash_row_before + ">";
+      // In a search, or after a count's message, the line is the one the row shows after them.
+      if (quoted) bash_line = "<" + line_of(bash_row_before) + ">";
       // Its loop shows the line on the row after it, and asks again on the next: where its
       // cursor has not gone so far, readline took the Enter into the line.
       if (bash_screen.cursor_row() < bash_line_row + 2) bash_line = "(no line ended)";
@@ -1169,9 +1171,13 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
       continue;
     }
     // A line near the row's end is compared no further: readline wraps it, the calculator
-    // scrolls it.
+    // scrolls it. A key that adds many columns at once can take it past the end: readline's
+    // cursor is then on a row after the line's, where only a clearing of the screen puts it
+    // higher.
     if (columns_of(both.calculator().row()) > longest_compared_line ||
-        columns_of(both.bash().row()) > longest_compared_line) {
+        columns_of(both.bash().row()) > longest_compared_line ||
+        both.bash().screen().cursor_row() > bash_line_row) {
+      typing.reached_the_row_end = true;
       return typing;
     }
     const std::string bash_row = as_calculator_quotes(both.bash().row_with_cursor());
@@ -2025,15 +2031,16 @@ class RandomKeys {
       }
       // No digit right after a count, which it would go on with. Alt-P and Alt-N, whose text
       // and Enter come after them, not after a key that reads the next one, nor after Escape.
-      // A character of several bytes after a count of none or less mostly drawn again: the
-      // calculator's own rule parts the two there.
+      // A character of several bytes after a count of none or less, and a key with no Alt
+      // binding after Escape, mostly drawn again: the calculator's own rules part the two there.
       const Key* drawn = nullptr;
       while (drawn == nullptr) {
         drawn = &alphabet_[below(alphabet_.size())];
         const bool reads_a_line = drawn->name == "Alt-P" || drawn->name == "Alt-N";
         const bool wide = drawn->family == Family::character && drawn->bytes.size() > 1;
         if ((count && is_digit_key(*drawn)) || (reads_a_line && (after_reader || after_escape)) ||
-            (count && *count <= 0 && wide && below(4) != 0)) {
+            (count && *count <= 0 && wide && below(4) != 0) ||
+            (after_escape && !has_an_alt_binding(*drawn) && below(4) != 0)) {
           drawn = nullptr;
         }
       }
@@ -2090,6 +2097,7 @@ TEST_P(BesideReadlineRandom, ActAsInReadline) {
   RandomKeys random(20261216U + static_cast<unsigned>(GetParam()));
   std::map<std::string, int> stops;
   int compared_to_the_end = 0;
+  int cut_at_the_row_end = 0;
   for (int sequence_number = 0; sequence_number < sequences_per_batch; ++sequence_number) {
     SideBySide both(bash_, inputrc_path_);
     ASSERT_TRUE(both.begin()) << both.failure();
@@ -2101,11 +2109,14 @@ TEST_P(BesideReadlineRandom, ActAsInReadline) {
                                      << ": " << names(history) << " then " << names(sequence);
     if (!typing.stopped_by.empty()) {
       ++stops[typing.stopped_by];
+    } else if (typing.reached_the_row_end) {
+      ++cut_at_the_row_end;
     } else if (typing.difference.empty()) {
       ++compared_to_the_end;
     }
   }
-  std::cout << compared_to_the_end << " of " << sequences_per_batch << " compared to the end";
+  std::cout << compared_to_the_end << " of " << sequences_per_batch << " compared to the end; "
+            << cut_at_the_row_end << " up to the row's end";
   for (const auto& [rule, count] : stops) std::cout << "; " << count << " stopped at " << rule;
   std::cout << "\n";
 }
