@@ -1939,6 +1939,7 @@ INSTANTIATE_TEST_SUITE_P(
 // with counts before any of them, and in half of them answers entered first. Where one of the
 // calculator's own rules (the rows of BesideReadlineOwnRules above) may begin to matter,
 // OwnRulesWatch stops the comparison, and the stops are counted by rule.
+
 // Keys that read the key after them as typed: quoted-insert and the character searches.
 bool reads_the_next_key(const Key& key) {
   return key.family == Family::quote || key.name == "Ctrl-]" || key.name == "Alt-Ctrl-]";
