@@ -1,6 +1,6 @@
-// Keymap test: the keys that the README's key tables and the manual's key lists name are bound
-// in the keymap to what they say they do, a Windows console's keys as its key records are
-// translated, and every key the keymap binds is named in them.
+// Keymap test: the keys that the README's key tables and the manual's key lists name, as a
+// terminal's bytes and a Windows console's key records, are bound through the key decoder and
+// the keymap to what they say they do, and every key the keymap binds is named in them.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/line_editor/key_reader.h"
+#include "calc/line_editor/keymap.h"
 #include "calc/line_editor/windows_keys.h"
 
 namespace {
@@ -140,11 +141,25 @@ const WindowsKey* windows_key(const std::string& name) {
   return nullptr;
 }
 
-std::string translated(const calc::ConsoleKeyRecord& record) {
-  calc::ConsoleKeyTranslator translator;
+// A form of a key: a terminal's bytes, or a Windows console's key.
+struct Form {
   std::string bytes;
-  translator.translate(record, bytes);
-  return bytes;
+  std::optional<calc::KeyPress> console_key;
+};
+
+Form translated(const calc::ConsoleKeyRecord& record) {
+  calc::ConsoleKeyTranslator translator;
+  std::vector<calc::KeyPress> keys;
+  translator.translate(record, keys);
+  if (keys.size() != 1) return {};
+  return {{}, keys[0]};
+}
+
+std::vector<Form> terminal_forms(const std::vector<std::string>& forms) {
+  std::vector<Form> terminal;
+  terminal.reserve(forms.size());
+  for (const std::string& bytes : forms) terminal.push_back({bytes, std::nullopt});
+  return terminal;
 }
 
 // "Backspace (or Ctrl-H), Delete": the names in a list of keys, each with its place in the
@@ -190,13 +205,13 @@ struct DocumentedKeys {
 // The bytes the keymap is to bind for a key a row names: at a Windows console, its record's
 // translation; elsewhere each form terminals send, and the console's too where it sends a
 // terminal's key.
-std::vector<std::string> forms_of(const DocumentedKeys& row, const std::string& name) {
+std::vector<Form> forms_of(const DocumentedKeys& row, const std::string& name) {
   const WindowsKey* key = windows_key(name);
   if (row.at_a_windows_console) {
     if (key == nullptr || !key->own) return {};
     return {translated(key->record)};
   }
-  std::vector<std::string> forms = bytes_of(name);
+  std::vector<Form> forms = terminal_forms(bytes_of(name));
   if (key != nullptr && !key->own) forms.push_back(translated(key->record));
   return forms;
 }
@@ -392,11 +407,23 @@ bool goes_forward(const std::string& description, std::size_t place) {
   return forward;
 }
 
-std::optional<KeyAction> bound(std::string_view keys) {
-  for (const calc::KeyBinding& row : calc::keymap()) {
-    if (row.keys == keys) return row.action;
+// What a key's form runs, read as the editor reads it, with a pause after its bytes: its one
+// function, or none when it makes no key or more than one.
+std::optional<KeyAction> bound(const Form& form) {
+  calc::KeyReader reader;
+  if (form.console_key) {
+    reader.take(*form.console_key);
+  } else {
+    for (char byte : form.bytes) reader.take(byte);
+    reader.pause();
   }
-  return std::nullopt;
+  const std::optional<calc::Key> key = reader.next_key();
+  if (!key || reader.next_key()) return std::nullopt;
+  // A character typed is no binding, nor is a key bound to nothing.
+  if (key->action == KeyAction::self_insert || key->action == KeyAction::unbound) {
+    return std::nullopt;
+  }
+  return key->action;
 }
 
 std::vector<DocumentedKeys> documented_keys() {
@@ -417,12 +444,12 @@ TEST(Keymap, BindsEachKeyTheDocsNameToWhatTheySay) {
     ASSERT_NE(meaning, nullptr) << row.where
                                 << ": a description this test does not know: " << row.description;
     for (const auto& [name, place] : row.names) {
-      const std::vector<std::string> forms = forms_of(row, name);
+      const std::vector<Form> forms = forms_of(row, name);
       EXPECT_FALSE(forms.empty()) << row.where << ": a key this test does not know: " << name;
       if (!meaning->checked) continue;
       std::vector<KeyAction> allowed = meaning->actions;
       if (allowed.size() == 2) allowed = {allowed[goes_forward(row.description, place) ? 1 : 0]};
-      for (const std::string& keys : forms) {
+      for (const Form& keys : forms) {
         const std::optional<KeyAction> action = bound(keys);
         if (allowed.empty()) {
           EXPECT_FALSE(action) << row.where << ": " << name << " is bound";
@@ -448,12 +475,50 @@ bool names_in_text(const std::string& text, const std::string& name) {
   return false;
 }
 
+// The bytes xterm sends for a row's key: a control byte for Ctrl with a character, ESC before
+// a key of the Escape keymap, Ctrl-X before one of Ctrl-X's, the cursor and editing keys'
+// sequences with xterm's modifier parameter.
+std::string xterm_bytes(const calc::KeyBinding& row) {
+  std::string bytes;
+  if (row.keymap == calc::Keymap::escape) bytes = "\x1b";
+  if (row.keymap == calc::Keymap::ctrl_x) bytes = "\x18";
+  static const std::map<calc::KeyName, std::string> sequences = {
+      {calc::KeyName::up, "A"},       {calc::KeyName::down, "B"},
+      {calc::KeyName::right, "C"},    {calc::KeyName::left, "D"},
+      {calc::KeyName::home, "H"},     {calc::KeyName::end, "F"},
+      {calc::KeyName::insert, "2~"},  {calc::KeyName::delete_key, "3~"},
+      {calc::KeyName::page_up, "5~"}, {calc::KeyName::page_down, "6~"},
+  };
+  static const std::map<calc::KeyName, std::string> bytes_alone = {
+      {calc::KeyName::escape, "\x1b"},
+      {calc::KeyName::backspace, "\x7f"},
+      {calc::KeyName::enter, "\r"},
+  };
+  if (const auto alone = bytes_alone.find(row.key); alone != bytes_alone.end()) {
+    return bytes + alone->second;
+  }
+  if (row.key == calc::KeyName::character) {
+    const bool ctrl = (row.modifiers & calc::modifier::ctrl) != 0;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(row.character)));
+    return bytes + std::string(1, ctrl ? static_cast<char>(letter - '@') : row.character);
+  }
+  const std::string& sequence = sequences.at(row.key);
+  const std::string number = sequence.size() == 2 ? sequence.substr(0, 1) : "1";
+  const char final_byte = sequence.back();
+  if (row.modifiers == calc::modifier::none) {
+    return bytes + "\x1b[" + (final_byte == '~' ? number : "") + final_byte;
+  }
+  return bytes + "\x1b[" + number + ";" + std::to_string(row.modifiers + 1) + final_byte;
+}
+
 TEST(Keymap, NamesEachBoundKeyInTheDocs) {
   // The keys named in the key tables, and those named in the text around them.
   std::set<std::string> named;
   for (const DocumentedKeys& row : documented_keys()) {
     for (const auto& [name, place] : row.names) {
-      for (const std::string& keys : forms_of(row, name)) named.insert(keys);
+      for (const Form& keys : forms_of(row, name)) {
+        if (!keys.console_key) named.insert(keys.bytes);
+      }
     }
   }
   std::string text;
@@ -472,8 +537,24 @@ TEST(Keymap, NamesEachBoundKeyInTheDocs) {
     for (const std::string& keys : bytes_of(name)) named.insert(keys);
   }
   for (const calc::KeyBinding& row : calc::keymap()) {
-    EXPECT_TRUE(named.contains(std::string(row.keys)))
-        << "no doc names the key " << testing::PrintToString(std::string(row.keys));
+    const std::string bytes = xterm_bytes(row);
+    EXPECT_EQ(bound({bytes, std::nullopt}), row.action)
+        << "the row of " << testing::PrintToString(bytes) << " is not what its bytes run";
+    EXPECT_TRUE(named.contains(bytes)) << "no doc names the key " << testing::PrintToString(bytes);
+  }
+}
+
+// Each of a Windows console's own keys in the keymap is one that the docs name (below): a key
+// record of `windows_keys` runs its function.
+TEST(Keymap, NamesEachOfTheConsolesOwnKeys) {
+  for (const calc::ConsoleKeyBinding& row : calc::console_keys()) {
+    bool found = false;
+    for (const WindowsKey& key : windows_keys()) {
+      const Form form = translated(key.record);
+      found = found || (key.own && form.console_key && form.console_key->name == row.key &&
+                        bound(form) == row.action);
+    }
+    EXPECT_TRUE(found) << "no doc names the console's own key " << static_cast<int>(row.key);
   }
 }
 
@@ -509,10 +590,8 @@ TEST(Keymap, BindsNoneOfTheKeysTheDocsLeaveOut) {
   for (const std::string& name : left_out) {
     const std::vector<std::string> forms = bytes_of(name);
     EXPECT_FALSE(forms.empty()) << "this test knows no bytes for " << name;
-    for (const calc::KeyBinding& row : calc::keymap()) {
-      for (const std::string& keys : forms) {
-        EXPECT_NE(row.keys, keys) << name << " is left out in the docs, but bound";
-      }
+    for (const std::string& keys : forms) {
+      EXPECT_FALSE(bound({keys, std::nullopt})) << name << " is left out in the docs, but bound";
     }
   }
 }

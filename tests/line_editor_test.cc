@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/line_editor/key_press.h"
 #include "calc/line_editor/text_columns.h"
 #include "screen.h"
 
@@ -36,6 +38,13 @@ class EditorOnScreen {
   LineState type_together(std::string_view keys) {
     LineState state = LineState::editing;
     for (char key : keys) state = editor_.take(key);
+    screen_.show(editor_.screen_update());
+    return state;
+  }
+
+  // A key pressed at a Windows console.
+  LineState press(const KeyPress& key) {
+    const LineState state = editor_.take(key);
     screen_.show(editor_.screen_update());
     return state;
   }
@@ -1125,6 +1134,7 @@ struct KeyStep {
   std::string_view key;
   std::string_view row;  // as the screen shows it: outside a search, the line
   std::size_t cursor;    // the cursor's column in it; after Enter, the line handed on is the row
+  std::optional<KeyPress> console_key = {};  // a key pressed at a Windows console, for `key`
 };
 
 struct KeyByKeyCase {
@@ -1149,9 +1159,12 @@ TEST_P(KeyByKey, ShowsThisRowAndCursorAfterEveryKey) {
   terminal.type(GetParam().typed);
   std::string keys = testing::PrintToString(std::string(GetParam().typed));
   for (const KeyStep& step : GetParam().steps) {
-    keys += " " + (step.key.empty() ? std::string("pause")
-                                    : testing::PrintToString(std::string(step.key)));
-    const LineState state = step.key.empty() ? terminal.pause() : terminal.type(step.key);
+    const LineState state = step.console_key   ? terminal.press(*step.console_key)
+                            : step.key.empty() ? terminal.pause()
+                                               : terminal.type(step.key);
+    keys += " " + (step.console_key   ? "the console's key " + std::string(step.key)
+                   : step.key.empty() ? std::string("pause")
+                                      : testing::PrintToString(std::string(step.key)));
     const screen::Screen& screen = terminal.screen();
     if (state == LineState::ended) {
       EXPECT_EQ(terminal.editor().line(), step.row) << keys;
@@ -1547,45 +1560,47 @@ INSTANTIATE_TEST_SUITE_P(
                      {{alt_p, ":", 1}, {"\r", ":", 1}, {"6", ":6", 2}, {"\r", "6", 0}}}),
     key_by_key_name);
 
-// A Windows console's Escape, sent as the kitty keyboard protocol's: kill-whole-line, which
-// kills the whole line wherever the cursor stands, onto the kill ring, after what a run of
-// kills took; in a search it only ends the search, and in the text Alt-P seeks it empties that.
-const std::string_view windows_escape = "\x1b[27u";
+// A Windows console's Escape: kill-whole-line, which kills the whole line wherever the cursor
+// stands, onto the kill ring, after what a run of kills took; in a search it only ends the
+// search, and in the text Alt-P seeks it empties that.
+KeyStep windows_escape(std::string_view row, std::size_t cursor) {
+  return {"Escape", row, cursor, KeyPress{KeyName::escape, modifier::none, {}}};
+}
 
 INSTANTIATE_TEST_SUITE_P(WindowsEscape, KeyByKey,
                          testing::Values(KeyByKeyCase{"EmptiesTheLineAndCtrlYBringsItBack",
                                                       {},
                                                       "12 34",
                                                       {{"\x02\x02", "12 34", 3},
-                                                       {windows_escape, "", 0},
-                                                       {windows_escape, "", 0},
+                                                       windows_escape("", 0),
+                                                       windows_escape("", 0),
                                                        {"\x19", "12 34", 5}}},
                                          KeyByKeyCase{"IsUndoneWithTheCursorWhereItStood",
                                                       {},
                                                       "12 34",
                                                       {{"\x02", "12 34", 4},
-                                                       {windows_escape, "", 0},
+                                                       windows_escape("", 0),
                                                        {"\x1f", "12 34", 4}}},
                                          KeyByKeyCase{"AfterCtrlKJoinsItsRunAfterWhatCtrlKTook",
                                                       {},
                                                       "12 34",
                                                       {{"\x02\x02", "12 34", 3},
                                                        {"\x0b", "12 ", 3},
-                                                       {windows_escape, "", 0},
+                                                       windows_escape("", 0),
                                                        {"\x19", "3412 ", 5}}},
                                          KeyByKeyCase{"EndsASearchKeepingTheLineFound",
                                                       {"12", "34"},
                                                       "",
                                                       {{ctrl_r, "(reverse-i-search)'':", 22},
                                                        {"1", "(reverse-i-search)'1': 12", 23},
-                                                       {windows_escape, "12", 0},
+                                                       windows_escape("12", 0),
                                                        {"5", "512", 1}}},
                                          KeyByKeyCase{"EmptiesTheTextSought",
                                                       {"12", "34"},
                                                       "9",
                                                       {{alt_p, ":", 1},
                                                        {"34", ":34", 3},
-                                                       {windows_escape, ":", 1},
+                                                       windows_escape(":", 1),
                                                        {"1", ":1", 2},
                                                        {"\r", "12", 0}}}),
                          key_by_key_name);
@@ -2024,6 +2039,30 @@ TEST(QuotedInsert, PutsTheKeyTypedNextInTheLineAndShowsItAsReadlineDoes) {
 }
 
 // The line entered stays on screen as it was shown.
+// A Windows console gives keys, not bytes: the key after Ctrl-V goes in as the character it
+// types, without Alt, and an arrow, which types none, puts nothing in the line.
+TEST(QuotedInsert, AtAWindowsConsoleTakesTheCharacterTheKeyTypes) {
+  const KeyPress ctrl_v{KeyName::character, modifier::ctrl, "v"};
+  EditorOnScreen terminal;
+  terminal.press(ctrl_v);
+  terminal.press({KeyName::character, modifier::ctrl, "a"});
+  EXPECT_EQ(terminal.editor().line(), "\x01");
+  terminal.press(ctrl_v);
+  terminal.press({KeyName::up, modifier::none, {}});
+  terminal.press({KeyName::character, modifier::none, "c"});
+  EXPECT_EQ(terminal.editor().line(),
+            "\x01"
+            "c");
+  terminal.press(ctrl_v);
+  terminal.press({KeyName::character, modifier::alt, "b"});
+  terminal.press(ctrl_v);
+  terminal.press({KeyName::escape, modifier::none, {}});
+  EXPECT_EQ(terminal.editor().line(),
+            "\x01"
+            "cb\x1b");
+  EXPECT_EQ(terminal.editor().cursor(), 4U);
+}
+
 TEST(QuotedInsert, ALineEnteredStaysShownAsItWasEdited) {
   EditorOnScreen terminal;
   EXPECT_EQ(terminal.type("1\x16\x01\x16\t2\r"), LineState::ended);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/line_editor/key_press.h"
 #include "calc/line_editor/terminal.h"
 #include "screen.h"
 
@@ -21,11 +22,12 @@ using Event = RawTerminal::Event;
 
 // What the terminal's reads come to next, in order.
 struct Step {
-  enum class Kind { keys, end_of_input_key, pause, resize, stop, look };
+  enum class Kind { keys, end_of_input_key, pause, resize, stop, look, console_keys };
   Kind kind = Kind::keys;
-  std::string bytes;     // keys: what is typed
-  int milliseconds = 0;  // pause: how long nothing comes
-  int width = 0;         // resize: the new width
+  std::string bytes;                   // keys: what is typed
+  int milliseconds = 0;                // pause: how long nothing comes
+  int width = 0;                       // resize: the new width
+  std::vector<KeyPress> pressed = {};  // console_keys: the keys a Windows console's record gives
 };
 
 Step keys(std::string_view bytes) {
@@ -40,6 +42,10 @@ Step pause(int milliseconds) {
 }
 Step resize(int width) {
   return {Step::Kind::resize, {}, 0, width};
+}
+// A Windows console's record, which gives keys, not bytes; Ctrl-Z alone is the end-of-input key.
+Step console_keys(std::vector<KeyPress> pressed) {
+  return {Step::Kind::console_keys, {}, 0, 0, std::move(pressed)};
 }
 // The program stopped and resumed: raw mode is entered again, if it can be.
 Step stop() {
@@ -93,6 +99,14 @@ class ScriptedTerminal final : public RawTerminal {
           ++next_;
           ++seen_.raw_mode_entered;
           return seen_.raw_mode_can_be_entered ? Event::resumed : Event::resumed_without_raw_mode;
+        case Step::Kind::console_keys: {
+          const bool ctrl_z = step.pressed.size() == 1 && step.pressed[0].character == "z" &&
+                              step.pressed[0].modifiers == modifier::ctrl;
+          pressed_.insert(pressed_.end(), step.pressed.begin(), step.pressed.end());
+          ++seen_.reads;
+          ++next_;
+          return ctrl_z ? Event::end_of_input_key : Event::keys;
+        }
         case Step::Kind::keys:
         case Step::Kind::end_of_input_key: {
           const bool whole_key = taken_ == 0;
@@ -114,6 +128,10 @@ class ScriptedTerminal final : public RawTerminal {
     return milliseconds == forever ? Event::hung_up : Event::timed_out;
   }
 
+  void take_keys(std::vector<KeyPress>& keys) override {
+    keys.insert(keys.end(), pressed_.begin(), pressed_.end());
+    pressed_.clear();
+  }
   int width() override { return seen_.screen.width(); }
   void write(std::string_view update) override { seen_.screen.show(update); }
   void restore_terminal(LineEditor& editor) override {
@@ -125,8 +143,9 @@ class ScriptedTerminal final : public RawTerminal {
   Seen& seen_;
   std::vector<Step> script_;
   bool one_byte_reads_;
-  std::size_t next_ = 0;   // the step the next read comes to
-  std::size_t taken_ = 0;  // of its keys, those read already
+  std::size_t next_ = 0;           // the step the next read comes to
+  std::size_t taken_ = 0;          // of its keys, those read already
+  std::vector<KeyPress> pressed_;  // a console's keys read, not yet taken
 };
 
 // The input as it comes, once raw mode cannot be entered again.
@@ -223,6 +242,25 @@ TEST(Loop, KeysTypedBeyondALineAreTheNextLinesAndOnlyReadAsFarAsTheLineNeeds) {
   EXPECT_EQ(together.read(), "34\n");
   EXPECT_EQ(together.seen().reads, reads);  // the line came from the bytes kept
   EXPECT_EQ(together.seen().screen.text(), "12\n34\n");
+}
+
+// A console's keys reach the editor as keys, the console's own among them, and those beyond a
+// line are the next line's; Ctrl-Z alone on an empty line, then Enter, ends the input.
+TEST(Loop, TakesAConsolesKeysAsKeys) {
+  const auto typed = [](std::string_view character) {
+    return KeyPress{KeyName::character, modifier::none, std::string(character)};
+  };
+  const KeyPress enter{KeyName::enter, modifier::none, {}};
+  const KeyPress ctrl_z{KeyName::character, modifier::ctrl, "z"};
+  Loop loop({console_keys({typed("1"), typed("2")}),
+             console_keys({KeyPress{KeyName::escape, modifier::none, {}}}),
+             console_keys({typed("3"), enter, typed("4"), enter}), console_keys({ctrl_z}),
+             console_keys({enter})});
+  EXPECT_EQ(loop.read(), "3\n");
+  const std::size_t reads = loop.seen().reads;
+  EXPECT_EQ(loop.read(), "4\n");
+  EXPECT_EQ(loop.seen().reads, reads);  // the line came from the keys kept
+  EXPECT_EQ(loop.read(), "<end>");
 }
 
 TEST(Loop, ALineIsDrawnAgainAtTheNewWidthAfterAResize) {

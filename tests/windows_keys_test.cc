@@ -1,14 +1,26 @@
-// A Windows console's key records, as Windows and wine send them, turned into an xterm's bytes.
+// A Windows console's key records, as Windows and wine send them, turned into keys, and the
+// functions those keys run there, the console's own keys laid over the keymap.
 #include "calc/line_editor/windows_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/line_editor/key_reader.h"
+
 namespace calc {
+
+// A key in a failure's message.
+void PrintTo(const KeyPress& key, std::ostream* out);
+void PrintTo(const KeyPress& key, std::ostream* out) {
+  *out << "key " << static_cast<int>(key.name) << " with " << key.modifiers << " "
+       << testing::PrintToString(key.character);
+}
+
 namespace {
 
 using console_control::enhanced_key;
@@ -67,10 +79,31 @@ ConsoleKeyRecord up(std::uint16_t key, char16_t character = 0, std::uint32_t sta
   return {false, key, character, state};
 }
 
+KeyPress typed(std::string_view character) {
+  return {KeyName::character, modifier::none, std::string(character)};
+}
+
+KeyPress ctrl(char small) {
+  return {KeyName::character, modifier::ctrl, std::string(1, small)};
+}
+
+KeyPress named(KeyName key, unsigned modifiers = modifier::none) {
+  return {key, modifiers, {}};
+}
+
+KeyPress alt(KeyPress key) {
+  key.modifiers |= modifier::alt;
+  return key;
+}
+
+constexpr unsigned shift_held = modifier::shift;
+constexpr unsigned alt_held = modifier::alt;
+constexpr unsigned ctrl_held = modifier::ctrl;
+
 struct KeyCase {
   std::string name;
   std::vector<ConsoleKeyRecord> records;
-  std::string bytes;
+  std::vector<KeyPress> keys;
 };
 
 void PrintTo(const KeyCase& key, std::ostream* out) {
@@ -79,11 +112,11 @@ void PrintTo(const KeyCase& key, std::ostream* out) {
 
 class ConsoleKeys : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(ConsoleKeys, GiveAnXtermsBytes) {
+TEST_P(ConsoleKeys, AreTheKeysPressed) {
   ConsoleKeyTranslator translator;
-  std::string bytes;
-  for (const ConsoleKeyRecord& record : GetParam().records) translator.translate(record, bytes);
-  EXPECT_EQ(bytes, GetParam().bytes);
+  std::vector<KeyPress> keys;
+  for (const ConsoleKeyRecord& record : GetParam().records) translator.translate(record, keys);
+  EXPECT_EQ(keys, GetParam().keys);
 }
 
 std::string case_name(const testing::TestParamInfo<KeyCase>& info) {
@@ -93,21 +126,24 @@ std::string case_name(const testing::TestParamInfo<KeyCase>& info) {
 INSTANTIATE_TEST_SUITE_P(
     Characters, ConsoleKeys,
     testing::Values(
-        KeyCase{"OnKeyDownOnly", {down(key_a, u'a'), up(key_a, u'a')}, "a"},
-        KeyCase{"KeyUpAlone", {up(key_a, u'a'), up(key_b, u'b', left_alt)}, ""},
-        KeyCase{"Shifted", {down(shift_key, 0, shift), down(key_a, u'A', shift)}, "A"},
-        KeyCase{
-            "AsUtf8", {down(key_e_acute, u'\u00e9'), down(0, u'\u4e2d')}, "\xc3\xa9\xe4\xb8\xad"},
+        KeyCase{"OnKeyDownOnly", {down(key_a, u'a'), up(key_a, u'a')}, {typed("a")}},
+        KeyCase{"KeyUpAlone", {up(key_a, u'a'), up(key_b, u'b', left_alt)}, {}},
+        KeyCase{"Shifted", {down(shift_key, 0, shift), down(key_a, u'A', shift)}, {typed("A")}},
+        KeyCase{"AsUtf8",
+                {down(key_e_acute, u'\u00e9'), down(0, u'\u4e2d')},
+                {typed("\xc3\xa9"), typed("\xe4\xb8\xad")}},
         KeyCase{
             "ModifierKeysAlone",
             {down(shift_key, 0, shift), down(ctrl_key, 0, left_ctrl), down(alt_key, 0, left_alt)},
-            ""},
+            {}},
         // wine's records for keys it has no virtual key for: ESC [ 1 ~, a paste's markers.
-        KeyCase{"VirtualKeyZeroWithoutCharacter", {down(0), up(0), down(0, 0, left_alt)}, ""},
+        KeyCase{"VirtualKeyZeroWithoutCharacter", {down(0), up(0), down(0, 0, left_alt)}, {}},
         KeyCase{"CtrlLetters",
                 {down(key_a, 0x01, left_ctrl), down(key_d, 0x04, right_ctrl),
                  down(key_r, 0x12, left_ctrl), down(key_z, 0x1A, left_ctrl)},
-                "\x01\x04\x12\x1a"}),
+                {ctrl('a'), ctrl('d'), ctrl('r'), ctrl('z')}},
+        // A C1 control typed is no key, as at a terminal; with Alt, a key no terminal sends.
+        KeyCase{"C1Control", {down(0, 0x85), down(0, 0x9F, left_alt)}, {named(KeyName::unknown)}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,68 +153,77 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"WithKeyUpHalvesBetween",
                 {down(0, grinning_high), up(0, grinning_high), down(0, grinning_low),
                  up(0, grinning_low)},
-                std::string(grinning)},
+                {typed(grinning)}},
         KeyCase{"PairedOnKeyDownOnly",
                 {down(0, grinning_high), up(0, other_low), down(0, grinning_low)},
-                std::string(grinning)},
+                {typed(grinning)}},
         KeyCase{"WithAlt",
                 {down(0, grinning_high, left_alt), down(0, grinning_low, left_alt)},
-                "\x1b" + std::string(grinning)},
+                {alt(typed(grinning))}},
         KeyCase{"FirstHalfAlone",
                 {down(0, grinning_high), down(key_a, u'a')},
-                std::string(replacement) + "a"},
+                {typed(replacement), typed("a")}},
         KeyCase{"FirstHalfBeforeAKey",
                 {down(0, grinning_high), down(enter, u'\r')},
-                std::string(replacement) + "\r"},
-        KeyCase{"SecondHalfAlone", {down(0, grinning_low)}, std::string(replacement)},
+                {typed(replacement), named(KeyName::enter)}},
+        KeyCase{"SecondHalfAlone", {down(0, grinning_low)}, {typed(replacement)}},
         KeyCase{"FirstHalfTwice",
                 {down(0, grinning_high), down(0, grinning_high), down(0, grinning_low)},
-                std::string(replacement) + std::string(grinning)}),
+                {typed(replacement), typed(grinning)}}),
     case_name);
 
+// Backspace, Enter, Tab and Escape are keys by their virtual keys, whatever character the record
+// carries, with the modifiers held; what a terminal cannot tell of them, the keymap drops (see
+// ConsoleKeyFunctions).
 INSTANTIATE_TEST_SUITE_P(
     KeysOfTheirOwn, ConsoleKeys,
-    testing::Values(KeyCase{"Backspace", {down(backspace, 0x08)}, "\x7f"},
-                    KeyCase{"AltBackspace", {down(backspace, 0x08, left_alt)}, "\x1b\x7f"},
-                    KeyCase{"AltBackspaceAsWineSendsIt",
-                            {down(backspace, 0x08, left_alt | left_ctrl)},
-                            "\x1b\x7f"},
-                    KeyCase{"Enter", {down(enter, u'\r'), up(enter, u'\r')}, "\r"},
-                    KeyCase{"CtrlEnter", {down(enter, u'\n', left_ctrl)}, "\r"},
-                    KeyCase{"Tab", {down(tab, u'\t')}, "\t"},
-                    KeyCase{"ShiftTab", {down(tab, u'\t', shift)}, "\x1b[Z"}),
+    testing::Values(
+        KeyCase{"Backspace", {down(backspace, 0x08)}, {named(KeyName::backspace)}},
+        KeyCase{"AltBackspace",
+                {down(backspace, 0x08, left_alt)},
+                {named(KeyName::backspace, alt_held)}},
+        KeyCase{"AltBackspaceAsWineSendsIt",
+                {down(backspace, 0x08, left_alt | left_ctrl)},
+                {named(KeyName::backspace, alt_held | ctrl_held)}},
+        KeyCase{"Enter", {down(enter, u'\r'), up(enter, u'\r')}, {named(KeyName::enter)}},
+        KeyCase{"CtrlEnter", {down(enter, u'\n', left_ctrl)}, {named(KeyName::enter, ctrl_held)}},
+        KeyCase{"Tab", {down(tab, u'\t')}, {named(KeyName::tab)}},
+        KeyCase{"ShiftTab", {down(tab, u'\t', shift)}, {named(KeyName::tab, shift_held)}}),
     case_name);
 
-// The keys a Windows console's own editing knows, as cmd and PowerShell do, sent as the bytes of
-// the readline function each is: Escape as kill-whole-line's ESC [ 2 7 u, Ctrl-Backspace as
-// Alt-Backspace, F8 as Page Up, Ctrl-Home as Ctrl-U, Ctrl-End as Ctrl-K; with other modifiers
-// they are an xterm's keys. Ctrl-Delete (under Sequences) and Insert send an xterm's bytes,
-// which are kill-word and overwrite-mode already.
+// The keys a Windows console's own editing knows, as cmd and PowerShell do, with the modifiers
+// held, which decide whether the console's own function is theirs (see ConsoleKeyFunctions).
 INSTANTIATE_TEST_SUITE_P(
     TheConsolesOwnKeys, ConsoleKeys,
-    testing::Values(KeyCase{"Escape", {down(escape, 0x1B), up(escape, 0x1B)}, "\x1b[27u"},
-                    KeyCase{"EscapeAsWineSendsIt", {down(escape, 0)}, "\x1b[27u"},
-                    KeyCase{"ShiftOrCtrlEscape",
-                            {down(escape, 0x1B, shift), down(escape, 0x1B, right_ctrl)},
-                            "\x1b[27u\x1b[27u"},
-                    // Alt-Escape, which Windows keeps for itself, is an xterm's: ESC ESC, which a
-                    // pause ends, as Escape twice.
-                    KeyCase{"AltEscape", {down(escape, 0x1B, left_alt)}, "\x1b\x1b"},
-                    KeyCase{"CtrlBackspace",
-                            {down(backspace, 0x7F, left_ctrl), down(backspace, 0x7F, right_ctrl)},
-                            "\x1b\x7f\x1b\x7f"},
-                    KeyCase{
-                        "CtrlShiftBackspace", {down(backspace, 0x7F, left_ctrl | shift)}, "\x7f"},
-                    KeyCase{"F8", {down(f8), up(f8)}, "\x1b[5~"},
-                    KeyCase{"ShiftF8", {down(f8, 0, shift)}, "\x1b[19;2~"},
-                    KeyCase{"CtrlHome", {down(home, 0, left_ctrl | enhanced_key)}, "\x15"},
-                    KeyCase{"CtrlEnd", {down(end, 0, right_ctrl)}, "\x0b"},
-                    KeyCase{"CtrlShiftHome", {down(home, 0, left_ctrl | shift)}, "\x1b[1;6H"},
-                    KeyCase{"CtrlAltEnd", {down(end, 0, left_ctrl | left_alt)}, "\x1b[1;7F"},
-                    KeyCase{"Insert", {down(insert, 0, enhanced_key)}, "\x1b[2~"},
-                    KeyCase{"AfterAFirstHalfLeftWaiting",
-                            {down(0, grinning_high), down(escape, 0x1B)},
-                            std::string(replacement) + "\x1b[27u"}),
+    testing::Values(
+        KeyCase{"Escape", {down(escape, 0x1B), up(escape, 0x1B)}, {named(KeyName::escape)}},
+        KeyCase{"EscapeAsWineSendsIt", {down(escape, 0)}, {named(KeyName::escape)}},
+        KeyCase{"ShiftOrCtrlEscape",
+                {down(escape, 0x1B, shift), down(escape, 0x1B, right_ctrl)},
+                {named(KeyName::escape, shift_held), named(KeyName::escape, ctrl_held)}},
+        KeyCase{"AltEscape", {down(escape, 0x1B, left_alt)}, {named(KeyName::escape, alt_held)}},
+        KeyCase{"CtrlBackspace",
+                {down(backspace, 0x7F, left_ctrl), down(backspace, 0x7F, right_ctrl)},
+                {named(KeyName::backspace, ctrl_held), named(KeyName::backspace, ctrl_held)}},
+        KeyCase{"CtrlShiftBackspace",
+                {down(backspace, 0x7F, left_ctrl | shift)},
+                {named(KeyName::backspace, ctrl_held | shift_held)}},
+        KeyCase{"F8", {down(f8), up(f8)}, {named(KeyName::f8)}},
+        KeyCase{"ShiftF8", {down(f8, 0, shift)}, {named(KeyName::f8, shift_held)}},
+        KeyCase{"CtrlHome",
+                {down(home, 0, left_ctrl | enhanced_key)},
+                {named(KeyName::home, ctrl_held)}},
+        KeyCase{"CtrlEnd", {down(end, 0, right_ctrl)}, {named(KeyName::end, ctrl_held)}},
+        KeyCase{"CtrlShiftHome",
+                {down(home, 0, left_ctrl | shift)},
+                {named(KeyName::home, ctrl_held | shift_held)}},
+        KeyCase{"CtrlAltEnd",
+                {down(end, 0, left_ctrl | left_alt)},
+                {named(KeyName::end, ctrl_held | alt_held)}},
+        KeyCase{"Insert", {down(insert, 0, enhanced_key)}, {named(KeyName::insert)}},
+        KeyCase{"AfterAFirstHalfLeftWaiting",
+                {down(0, grinning_high), down(escape, 0x1B)},
+                {typed(replacement), named(KeyName::escape)}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,25 +231,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         KeyCase{"Arrows",
                 {down(up_key), down(down_key), down(right), down(left), up(left)},
-                "\x1b[A\x1b[B\x1b[C\x1b[D"},
-        KeyCase{"ArrowsEnhancedOrNot", {down(left, 0, enhanced_key)}, "\x1b[D"},
-        KeyCase{"HomeEnd", {down(home), down(end)}, "\x1b[H\x1b[F"},
+                {named(KeyName::up), named(KeyName::down), named(KeyName::right),
+                 named(KeyName::left)}},
+        KeyCase{"ArrowsEnhancedOrNot", {down(left, 0, enhanced_key)}, {named(KeyName::left)}},
+        KeyCase{"HomeEnd", {down(home), down(end)}, {named(KeyName::home), named(KeyName::end)}},
         KeyCase{"EditingKeys",
                 {down(insert), down(delete_key), down(page_up), down(page_down)},
-                "\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
+                {named(KeyName::insert), named(KeyName::delete_key), named(KeyName::page_up),
+                 named(KeyName::page_down)}},
         KeyCase{"FunctionKeys",
                 {down(f1), down(f4), down(f5), down(f10), down(f11), down(f12)},
-                "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24~"},
-        KeyCase{"CtrlLeft", {down(left, 0, left_ctrl | enhanced_key)}, "\x1b[1;5D"},
-        KeyCase{"RightCtrlRight", {down(right, 0, right_ctrl)}, "\x1b[1;5C"},
-        KeyCase{"ShiftHome", {down(home, 0, shift)}, "\x1b[1;2H"},
-        KeyCase{"AltLeft", {down(left, 0, left_alt)}, "\x1b[1;3D"},
-        KeyCase{"CtrlShiftEnd", {down(end, 0, left_ctrl | shift)}, "\x1b[1;6F"},
-        KeyCase{"CtrlAltShiftUp", {down(up_key, 0, right_ctrl | right_alt | shift)}, "\x1b[1;8A"},
-        KeyCase{"CtrlDelete", {down(delete_key, 0, left_ctrl)}, "\x1b[3;5~"},
-        KeyCase{"ShiftPageUp", {down(page_up, 0, shift)}, "\x1b[5;2~"},
-        KeyCase{"ShiftF1", {down(f1, 0, shift)}, "\x1b[1;2P"},
-        KeyCase{"CtrlF5", {down(f5, 0, left_ctrl)}, "\x1b[15;5~"}),
+                {named(KeyName::f1), named(KeyName::f4), named(KeyName::f5), named(KeyName::f10),
+                 named(KeyName::f11), named(KeyName::f12)}},
+        KeyCase{"CtrlLeft",
+                {down(left, 0, left_ctrl | enhanced_key)},
+                {named(KeyName::left, ctrl_held)}},
+        KeyCase{"RightCtrlRight", {down(right, 0, right_ctrl)}, {named(KeyName::right, ctrl_held)}},
+        KeyCase{"ShiftHome", {down(home, 0, shift)}, {named(KeyName::home, shift_held)}},
+        KeyCase{"AltLeft", {down(left, 0, left_alt)}, {named(KeyName::left, alt_held)}},
+        KeyCase{"CtrlShiftEnd",
+                {down(end, 0, left_ctrl | shift)},
+                {named(KeyName::end, ctrl_held | shift_held)}},
+        KeyCase{"CtrlAltShiftUp",
+                {down(up_key, 0, right_ctrl | right_alt | shift)},
+                {named(KeyName::up, ctrl_held | alt_held | shift_held)}},
+        KeyCase{"CtrlDelete",
+                {down(delete_key, 0, left_ctrl)},
+                {named(KeyName::delete_key, ctrl_held)}},
+        KeyCase{"ShiftPageUp", {down(page_up, 0, shift)}, {named(KeyName::page_up, shift_held)}},
+        KeyCase{"ShiftF1", {down(f1, 0, shift)}, {named(KeyName::f1, shift_held)}},
+        KeyCase{"CtrlF5", {down(f5, 0, left_ctrl)}, {named(KeyName::f5, ctrl_held)}}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,42 +270,114 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltB",
                 {down(alt_key, 0, left_alt), down(key_b, u'b', left_alt), up(key_b, u'b', left_alt),
                  up(alt_key, u'b')},
-                "\x1b"
-                "b"},
-        KeyCase{"AltWithAccent", {down(key_e_acute, u'\u00e9', right_alt)}, "\x1b\xc3\xa9"},
+                {alt(typed("b"))}},
+        KeyCase{
+            "AltWithAccent", {down(key_e_acute, u'\u00e9', right_alt)}, {alt(typed("\xc3\xa9"))}},
         // Windows' AltGr is Right Alt with Left Ctrl: @ on a German layout's Q.
         KeyCase{"AltGr",
                 {down(ctrl_key, 0, left_ctrl), down(alt_key, 0, right_alt | left_ctrl),
                  down(key_q, u'@', right_alt | left_ctrl), up(key_q, u'@', right_alt | left_ctrl),
                  up(alt_key, u'@', left_ctrl)},
-                "@"},
+                {typed("@")}},
         KeyCase{"AltGrWithoutPrintableCharacter",
                 {down(key_b, 0x02, right_alt | left_ctrl)},
-                "\x1b\x02"},
-        KeyCase{"LeftAltWithLeftCtrl",
-                {down(key_q, u'q', left_alt | left_ctrl)},
-                "\x1b"
-                "q"},
+                {alt(ctrl('b'))}},
+        KeyCase{
+            "LeftAltWithLeftCtrl", {down(key_q, u'q', left_alt | left_ctrl)}, {alt(typed("q"))}},
         // An Alt code: Alt held, digits on the numeric keypad, the character as Alt comes up.
         KeyCase{"AltCode",
                 {down(alt_key, 0, left_alt), down(numpad_1, 0, left_alt), up(numpad_1, 0, left_alt),
                  down(numpad_3, 0, left_alt), up(numpad_3, 0, left_alt), up(alt_key, u'\u00e9')},
-                "\xc3\xa9"},
+                {typed("\xc3\xa9")}},
         KeyCase{"EmojiOnAltKeyUps",
                 {up(alt_key, grinning_high), up(alt_key, grinning_low)},
-                std::string(grinning)},
+                {typed(grinning)}},
         KeyCase{"AltCodeAfterAltB",
                 {down(alt_key, 0, left_alt), down(key_b, u'b', left_alt), up(key_b, u'b', left_alt),
                  up(alt_key, u'b'), down(alt_key, 0, left_alt), down(numpad_1, 0, left_alt),
                  up(numpad_1, 0, left_alt), up(alt_key, u'\u00e9')},
-                "\x1b"
-                "b\xc3\xa9"},
+                {alt(typed("b")), typed("\xc3\xa9")}},
         // Alt's key-up may be lost, to another window; a key without Alt begins afresh.
         KeyCase{"AltCodeAfterALostAltKeyUp",
                 {down(key_b, u'b', left_alt), down(key_a, u'a'), up(alt_key, u'\u00e9')},
-                "\x1b"
-                "ba\xc3\xa9"}),
+                {alt(typed("b")), typed("a"), typed("\xc3\xa9")}}),
     case_name);
+
+// The functions a console's keys run there: its own keys over the keymap, with the modifiers
+// each takes; the others as a terminal's keys, without what a terminal cannot tell of them.
+struct FunctionCase {
+  std::string name;
+  ConsoleKeyRecord record;
+  KeyAction action;
+};
+
+void PrintTo(const FunctionCase& key, std::ostream* out) {
+  *out << key.name;
+}
+
+class ConsoleKeyFunctions : public testing::TestWithParam<FunctionCase> {};
+
+TEST_P(ConsoleKeyFunctions, AreTheConsolesOwnOrTheKeymaps) {
+  ConsoleKeyTranslator translator;
+  std::vector<KeyPress> keys;
+  translator.translate(GetParam().record, keys);
+  KeyReader reader;
+  for (const KeyPress& key : keys) reader.take(key);
+  const std::optional<Key> key = reader.next_key();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->action, GetParam().action);
+  EXPECT_FALSE(reader.next_key());
+}
+
+std::string function_case_name(const testing::TestParamInfo<FunctionCase>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnKeys, ConsoleKeyFunctions,
+    testing::Values(
+        // Escape empties the line, with Shift or Ctrl too; Alt-Escape, which Windows keeps for
+        // itself, is Alt with the Escape key, bound to nothing.
+        FunctionCase{"Escape", down(escape, 0x1B), KeyAction::kill_whole_line},
+        FunctionCase{"EscapeAsWineSendsIt", down(escape, 0), KeyAction::kill_whole_line},
+        FunctionCase{"ShiftEscape", down(escape, 0x1B, shift), KeyAction::kill_whole_line},
+        FunctionCase{"CtrlEscape", down(escape, 0x1B, right_ctrl), KeyAction::kill_whole_line},
+        FunctionCase{"AltEscape", down(escape, 0x1B, left_alt), KeyAction::unbound},
+        // Ctrl-Backspace is Alt-Backspace's backward-kill-word; with Shift too, Backspace.
+        FunctionCase{"CtrlBackspace", down(backspace, 0x7F, left_ctrl),
+                     KeyAction::backward_kill_word},
+        FunctionCase{"CtrlShiftBackspace", down(backspace, 0x7F, left_ctrl | shift),
+                     KeyAction::backward_delete_char},
+        FunctionCase{"F8", down(f8), KeyAction::history_search_backward},
+        FunctionCase{"ShiftF8", down(f8, 0, shift), KeyAction::unbound},
+        FunctionCase{"CtrlHome", down(home, 0, left_ctrl | enhanced_key),
+                     KeyAction::unix_line_discard},
+        FunctionCase{"CtrlEnd", down(end, 0, right_ctrl), KeyAction::kill_line},
+        FunctionCase{"CtrlShiftHome", down(home, 0, left_ctrl | shift), KeyAction::unbound},
+        FunctionCase{"CtrlAltEnd", down(end, 0, left_ctrl | left_alt), KeyAction::unbound},
+        // Ctrl-Delete and Insert are a terminal's keys, kill-word and overwrite-mode already.
+        FunctionCase{"CtrlDelete", down(delete_key, 0, left_ctrl), KeyAction::kill_word},
+        FunctionCase{"Insert", down(insert, 0, enhanced_key), KeyAction::overwrite_mode}),
+    function_case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    AsATerminalsKeys, ConsoleKeyFunctions,
+    testing::Values(
+        FunctionCase{"Backspace", down(backspace, 0x08), KeyAction::backward_delete_char},
+        // wine's Alt-Backspace carries Ctrl, which a terminal's Alt-Backspace cannot.
+        FunctionCase{"AltBackspaceAsWineSendsIt", down(backspace, 0x08, left_alt | left_ctrl),
+                     KeyAction::backward_kill_word},
+        FunctionCase{"CtrlEnter", down(enter, u'\n', left_ctrl), KeyAction::accept_line},
+        FunctionCase{"ShiftTab", down(tab, u'\t', shift), KeyAction::unbound},
+        FunctionCase{"CtrlTab", down(tab, u'\t', left_ctrl), KeyAction::self_insert},
+        FunctionCase{"AltLeft", down(left, 0, left_alt), KeyAction::backward_word},
+        FunctionCase{"CtrlRight", down(right, 0, right_ctrl), KeyAction::forward_word},
+        FunctionCase{"ShiftHome", down(home, 0, shift), KeyAction::unbound},
+        FunctionCase{"AltShiftB", down(key_b, u'B', left_alt | shift), KeyAction::backward_word},
+        FunctionCase{"CtrlR", down(key_r, 0x12, left_ctrl), KeyAction::reverse_search_history},
+        FunctionCase{"AltGrWithoutPrintableCharacter", down(key_b, 0x02, right_alt | left_ctrl),
+                     KeyAction::unbound}),
+    function_case_name);
 
 }  // namespace
 }  // namespace calc

@@ -147,6 +147,12 @@ LineState LineEditor::take(char byte) {
   return act_on_keys();
 }
 
+LineState LineEditor::take(const KeyPress& key) {
+  if (state_ != LineState::editing) return state_;
+  keys_.take(key);
+  return act_on_keys();
+}
+
 LineState LineEditor::pause() {
   if (state_ != LineState::editing) return state_;
   keys_.pause();
@@ -946,7 +952,9 @@ void LineEditor::search_history_by_start(int count) {
 }
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays
-// as it was, and one undo brings back what the line held before.
+// as it was, and one undo brings back what the line held before. `found` is a copy, as the
+// answer may be the line it replaces.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void LineEditor::put_found_line(std::string found, std::size_t cursor) {
   change(0, line().size(), found, cursor);
 }

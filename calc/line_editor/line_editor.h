@@ -66,6 +66,9 @@ class LineEditor {
   /// Takes a byte typed at the terminal.
   LineState take(char byte);
 
+  /// Takes a key pressed at a Windows console, which gives keys, not bytes.
+  LineState take(const KeyPress& key);
+
   /// Whether the key begun is one that a pause decides, an Escape or the start of a mouse
   /// report: its rest is waited for only `key_patience()`. Any other key's rest is waited for
   /// however long it takes.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace calc {
 
@@ -80,7 +81,7 @@ long EditLoop::edit_line(char* bytes, std::size_t size) {
   return hand_out(editor_.line() + '\n', bytes, size);
 }
 
-// Takes the bytes typed, as far as the line needs them.
+// Takes the bytes typed, and the keys pressed, as far as the line needs them.
 LineState EditLoop::take_typed() {
   LineState state = LineState::editing;
   std::size_t taken = 0;
@@ -89,6 +90,14 @@ LineState EditLoop::take_typed() {
     if (!editor_.line().empty()) end_key_typed_ = false;
   }
   typed_.erase(0, taken);
+  // A Windows console's keys come as keys.
+  terminal_->take_keys(pressed_);
+  taken = 0;
+  while (state == LineState::editing && taken < pressed_.size()) {
+    state = editor_.take(pressed_[taken++]);
+    if (!editor_.line().empty()) end_key_typed_ = false;
+  }
+  pressed_.erase(pressed_.begin(), pressed_.begin() + static_cast<std::ptrdiff_t>(taken));
   return state;
 }
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "calc/io/streams.h"
+#include "calc/line_editor/key_press.h"
 #include "calc/line_editor/line_editor.h"
 
 namespace calc {
@@ -57,6 +59,9 @@ class RawTerminal {
   /// Waits at most `milliseconds` (0: not at all; `forever`) for a key or another event, and
   /// adds to `typed` the bytes that reading a key gives.
   virtual Event read(std::string& typed, int milliseconds) = 0;
+  /// Moves to the end of `keys` the keys that reading gave as keys, not bytes, as a Windows
+  /// console's do.
+  virtual void take_keys(std::vector<KeyPress>& /*keys*/) {}
   /// The terminal's width in columns.
   virtual int width() = 0;
   /// Writes the editor's screen update.
@@ -100,10 +105,11 @@ class EditLoop final : public ByteSource {
   std::unique_ptr<RawTerminal> terminal_;
   std::unique_ptr<ByteSource> as_typed_;
   LineEditor editor_;
-  std::string typed_;            // bytes read and not yet taken by the editor
-  bool end_key_typed_ = false;   // the end-of-input key typed on a line still empty
-  bool without_editor_ = false;  // raw mode could not be entered again: keys read as they come
-  std::string pending_line_;     // an ended line, not all of it handed out yet
+  std::string typed_;              // bytes read and not yet taken by the editor
+  std::vector<KeyPress> pressed_;  // keys read and not yet taken by the editor
+  bool end_key_typed_ = false;     // the end-of-input key typed on a line still empty
+  bool without_editor_ = false;    // raw mode could not be entered again: keys read as they come
+  std::string pending_line_;       // an ended line, not all of it handed out yet
   std::size_t handed_out_ = 0;
 };
 

@@ -1,6 +1,6 @@
 // A Windows console as the edit loop drives it: its modes, raw mode and their restore, its
 // window, the events that end the program, and the reads and writes. Keys come as the
-// console's input records, which ConsoleKeyTranslator turns into the bytes an xterm sends; the
+// console's input records, which ConsoleKeyTranslator turns into the keys the editor takes; the
 // editor's screen updates are carried out with console calls by ConsoleScreen, as a console
 // need not take escape sequences. The only file of the program that calls Windows.
 //
@@ -16,7 +16,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "calc/line_editor/key_press.h"
 #include "calc/line_editor/line_editor.h"
 #include "calc/line_editor/terminal.h"
 #include "calc/line_editor/windows_keys.h"
@@ -135,7 +137,10 @@ class WindowsConsole final : public Console {
   HANDLE output_;
 };
 
-constexpr char control_z = 0x1A;
+// Ctrl-Z, which the console's own editing reads as the end of the input before Enter.
+bool is_control_z(const KeyPress& key) {
+  return key.name == KeyName::character && key.modifiers == modifier::ctrl && key.character == "z";
+}
 
 // The console as the edit loop drives it. Records are read one at a time and only as far as the
 // line needs them, so that whatever is typed after the program's last line stays in the console
@@ -146,6 +151,10 @@ class ConsoleTerminal final : public RawTerminal {
   ~ConsoleTerminal() override;
 
   Event read(std::string& typed, int milliseconds) override;
+  void take_keys(std::vector<KeyPress>& keys) override {
+    keys.insert(keys.end(), pressed_.begin(), pressed_.end());
+    pressed_.clear();
+  }
   int width() override { return console_.window().width; }
   void write(std::string_view update) override { screen_.write(update); }
   // A console brackets no paste: nothing of one is left to drop.
@@ -156,6 +165,7 @@ class ConsoleTerminal final : public RawTerminal {
   WindowsConsole console_;
   ConsoleScreen screen_{console_};
   ConsoleKeyTranslator keys_;
+  std::vector<KeyPress> pressed_;  // the keys read, not yet taken by the loop
 };
 
 ConsoleTerminal::ConsoleTerminal(HANDLE input, HANDLE output) : input_(input), console_(output) {
@@ -174,9 +184,9 @@ ConsoleTerminal::~ConsoleTerminal() {
   if (previous_abort_handler == SIG_DFL) std::signal(SIGABRT, SIG_DFL);
 }
 
-// Reads one record, and adds what it types; a record that types nothing (a key coming up, a
+// Reads one record, and keeps the keys it gives; a record that types nothing (a key coming up, a
 // change of focus, a menu) costs nothing more.
-RawTerminal::Event ConsoleTerminal::read(std::string& typed, int milliseconds) {
+RawTerminal::Event ConsoleTerminal::read(std::string& /*typed*/, int milliseconds) {
   const DWORD wait = milliseconds == forever ? INFINITE : static_cast<DWORD>(milliseconds);
   switch (WaitForSingleObject(input_, wait)) {
     case WAIT_OBJECT_0:
@@ -203,14 +213,14 @@ RawTerminal::Event ConsoleTerminal::read(std::string& typed, int milliseconds) {
   // A key held down repeats: each repeat is typed again.
   const WORD repeats = pressed.key_down ? std::max<WORD>(key.wRepeatCount, 1) : 1;
   for (WORD repeat = 0; repeat < repeats; ++repeat) {
-    std::string bytes;
-    keys_.translate(pressed, bytes);
-    // Ctrl-Z alone, as a key of its own and not within another's bytes: on an empty line, as
-    // the console's own editing has it, Enter after it ends the input.
-    if (bytes == std::string_view(&control_z, 1) && typed.empty()) {
+    std::vector<KeyPress> keys;
+    keys_.translate(pressed, keys);
+    // Ctrl-Z alone, the first key read: on an empty line, as the console's own editing has it,
+    // Enter after it ends the input.
+    if (keys.size() == 1 && is_control_z(keys[0]) && pressed_.empty()) {
       result = Event::end_of_input_key;
     }
-    typed += bytes;
+    pressed_.insert(pressed_.end(), keys.begin(), keys.end());
   }
   return result;
 }

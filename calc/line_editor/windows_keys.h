@@ -1,13 +1,15 @@
-// Windows console key records turned into the bytes an xterm sends for the same keys, and the
-// console's own editing keys into the bytes of their readline functions.
+// Windows console key records turned into the keys pressed, from the virtual key and the
+// control-key state, as the key decoder turns a terminal's bytes into keys.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <vector>
+
+#include "calc/line_editor/key_press.h"
 
 namespace calc {
 
-/// The fields of a Windows console's key record that decide the bytes sent for it.
+/// The fields of a Windows console's key record that decide the key it is.
 struct ConsoleKeyRecord {
   bool key_down = false;
   std::uint16_t virtual_key = 0;    ///< Windows' virtual-key code; 0 for none
@@ -26,22 +28,21 @@ inline constexpr std::uint32_t shift = 0x0010;
 inline constexpr std::uint32_t enhanced_key = 0x0100;
 }  // namespace console_control
 
-/// Turns a Windows console's key records into the bytes an xterm sends for the same keys, so
-/// that the line editor reads a console as it reads a terminal. The console's own editing keys,
-/// as cmd and PowerShell know them (Escape, Ctrl-Backspace, F8, Ctrl-Home, Ctrl-End), are sent
-/// instead as the bytes that the keymap binds to the readline function each of them is. It holds
-/// what spans records: the first half of a surrogate pair, and whether a key went down while Alt
-/// was held.
+/// Turns a Windows console's key records into the keys pressed: a named key by its virtual key,
+/// with the modifiers held; a character by the character typed, a control character as Ctrl with
+/// its key, as a terminal's byte is, and with Alt where Alt (not AltGr) was held. What the keys
+/// do, the console's own keys among them, is the keymap's. It holds what spans records: the
+/// first half of a surrogate pair, and whether a key went down while Alt was held.
 class ConsoleKeyTranslator {
  public:
-  /// Appends to `bytes` what is sent for `record`: nothing for most key-up records.
-  void translate(const ConsoleKeyRecord& record, std::string& bytes);
+  /// Appends to `keys` the keys `record` gives: none for most key-up records.
+  void translate(const ConsoleKeyRecord& record, std::vector<KeyPress>& keys);
 
  private:
-  // Appends a UTF-16 unit typed, with ESC before it for Alt, pairing surrogate halves.
-  void type(char16_t unit, bool with_alt, std::string& bytes);
+  // Appends a UTF-16 unit typed, with Alt or not, pairing surrogate halves.
+  void type(char16_t unit, bool with_alt, std::vector<KeyPress>& keys);
   // Gives up on a first half left waiting, as the next key shows it has no second.
-  void end_surrogate_pair(std::string& bytes);
+  void end_surrogate_pair(std::vector<KeyPress>& keys);
 
   char16_t high_surrogate_ = 0;
   bool key_under_alt_ = false;
