@@ -102,11 +102,14 @@ set output-meta on
 constexpr std::string_view bash_question = "What is the number?";
 
 // Asks a number again and again; an answer goes into the history as the calculator keeps its
-// own: not when blank, nor when the same as the last one kept. The line is shown in brackets.
+// own: not when blank, nor when the same as the last one kept. The line is shown in brackets,
+// its control characters as question marks: the terminal acting on one quoted into it, as on
+// the Escape that Ctrl-V then Home puts in, would move the cursor off the rows that tell the
+// line ended.
 constexpr const char* bash_script =
     R"(while printf '%s\n' 'What is the number?'; IFS= read -r -e line; do
   if [[ $line == *[![:space:]]* && $line != "$kept" ]]; then history -s -- "$line"; kept=$line; fi
-  printf '<%s>\n' "$line"
+  printf '<%s>\n' "${line//[[:cntrl:]]/?}"
 done)";
 
 std::string found_bash() {
@@ -803,7 +806,9 @@ class OwnRulesWatch {
     // A count typed before Ctrl-R or Ctrl-S: readline keeps it for the key that ends the
     // search (`12`, Alt-3, Ctrl-R, Ctrl-B: readline moves three back), the calculator has used
     // it for the search.
-    if (counted_search_ && in_a_search_) return "kept apart: a count kept through a search";
+    if (count_outlived_a_search_ || (counted_search_ && in_a_search_)) {
+      return "kept apart: a count kept through a search";
+    }
     // Keys in a search that readline takes otherwise: Ctrl-L and Alt-Ctrl-L end its search
     // and clear the screen, and a key bound to nothing ends it (`3`, Ctrl-R, Ctrl-L, or Alt-J:
     // readline shows 3|), where the calculator goes on searching; Ctrl-Space and Ctrl-W leave
@@ -835,9 +840,12 @@ class OwnRulesWatch {
     // (i-search)), the calculator backward.
     if (key.name == "Ctrl-R" && count_ == 0) return "kept apart: a count of 0 for Ctrl-R";
     // Page Up and Page Down put readline's mark at the line's end, found or not (`3`, Page Up,
-    // Home, Ctrl-X Ctrl-X: readline goes to 3|); the calculator leaves the mark.
-    if (key.name == "Ctrl-X Ctrl-X" && sought_by_start_)
-      return "kept apart: the mark after Page Up or Down";
+    // Home, Ctrl-X Ctrl-X: readline goes to 3|), where the calculator leaves the mark; so do
+    // Alt-P and Alt-N on the answer they find (answers 345, 12 and 4, then Alt-P, `3`, Enter,
+    // Ctrl-X Ctrl-X: readline goes to 345|, the calculator to 3|45).
+    if (key.name == "Ctrl-X Ctrl-X" && sought_by_start_) {
+      return "kept apart: the mark after Page Up, Page Down, Alt-P or Alt-N";
+    }
     return {};
   }
 
@@ -910,6 +918,8 @@ class OwnRulesWatch {
     }
     in_a_search_ = shows_a_search(calculator_row);
     search_failed_ = in_a_search_ && calculator_row.starts_with("(failed");
+    // The key that ended it, with readline's count, may read more keys: Ctrl-V quotes as many.
+    if (!in_a_search_ && counted_search_) count_outlived_a_search_ = true;
     if (!in_a_search_) counted_search_ = false;
     remember(line);
     follow_count(key);
@@ -938,6 +948,7 @@ class OwnRulesWatch {
     ctrl_x_broke_a_character_ = false;
     search_failed_ = false;
     counted_search_ = false;
+    count_outlived_a_search_ = false;
     sought_by_start_ = false;
     after_escape_ = false;
     last_killed_ = false;
@@ -945,6 +956,10 @@ class OwnRulesWatch {
     count_.reset();
     row_before_ = calculator_row;
   }
+
+  // After Alt-P's Enter on an empty text with none sought before, readline's line may be
+  // empty behind the one shown, where Ctrl-D ends its input.
+  bool readline_line_may_be_empty() const { return sought_nothing_; }
 
   // Whether the line's differences at Enter are one of the rules', whose rows parted before.
   std::string_view explains_the_line_handed_on() const {
@@ -1004,6 +1019,7 @@ class OwnRulesWatch {
       if (!seek_text_.empty()) {
         sought_ = true;
         sought_on_this_line_ = true;
+        sought_by_start_ = true;
       }
     } else if (deletes_back(key) && !seek_text_.empty()) {
       do {
@@ -1081,8 +1097,9 @@ class OwnRulesWatch {
   bool overwrote_with_a_count_ = false;  // kept past Enter, as readline's kill ring is
   bool ctrl_x_broke_a_character_ = false;
   bool tab_quoted_ = false;
-  bool search_failed_ = false;    // the row shows a failed search
-  bool counted_search_ = false;   // the search was begun with a count
+  bool search_failed_ = false;   // the row shows a failed search
+  bool counted_search_ = false;  // the search was begun with a count
+  bool count_outlived_a_search_ = false;
   bool sought_by_start_ = false;  // Page Up or Down came since the mark was last set
   bool after_escape_ = false;
   bool escape_ended_a_search_ = false;
@@ -1125,7 +1142,8 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
     // line; random sequences leave it out there, and after Alt-P's colon with nothing after
     // it, where it ends readline's input too.
     if (key.name == "Ctrl-D" &&
-        (line_of(both.calculator().row()).empty() || both.calculator().row() == ":")) {
+        (line_of(both.calculator().row()).empty() || both.calculator().row() == ":" ||
+         watch.readline_line_may_be_empty())) {
       continue;
     }
     shown += (shown.empty() ? "" : ", ") + name_of(key);
