@@ -732,10 +732,11 @@ class OwnRulesWatch {
       // Undo puts the cursor back where it stood before the change.
       if (line_of(bash_row) == calculator_line) return "the cursor after an undo";
       // What one undo takes out: a run of typing whole, and nothing joined to it, where
-      // readline takes 20 characters, one character of several bytes, or a character typed
-      // after moves. Each side then comes back to a line it showed before: one that never was
-      // is a fault, not this rule.
-      if (seen(line_of(bash_row)) && seen(calculator_line)) return "what one undo takes out";
+      // readline takes 20 characters, one character of several bytes, one overwritten, or a
+      // character typed after moves. The calculator then comes back to a line it showed
+      // before: one that never was is a fault, not this rule. readline may come back to one
+      // never shown, as when the rest of a key read by Ctrl-] went in as characters at once.
+      if (seen(calculator_line)) return "what one undo takes out";
     }
     const bool in_history = key.family == Family::history || in_a_search_ || seeking_;
     // Backspace in a search goes back to the line before it, or to what the shorter text
@@ -836,6 +837,12 @@ class OwnRulesWatch {
     if (overwrote_with_a_count_ && key.family == Family::yank) {
       return "kept apart: a kill of what a count overwrites";
     }
+    // Alt-. or Alt-_ after a search that came right after one: readline goes on to the word
+    // before, in the place of the one put in (answers 23 and 212, then Alt-., Ctrl-R, Alt-.:
+    // readline shows 23), the calculator puts in the last word again (212212).
+    if (searched_after_a_last_word_ && (key.name == "Alt-." || key.name == "Alt-_")) {
+      return "kept apart: Alt-. after a search after Alt-.";
+    }
     // A count of 0 for Ctrl-R: readline searches forward (Alt-0, Ctrl-R: readline shows
     // (i-search)), the calculator backward.
     if (key.name == "Ctrl-R" && count_ == 0) return "kept apart: a count of 0 for Ctrl-R";
@@ -868,6 +875,9 @@ class OwnRulesWatch {
       remember(line_of(calculator_row));
       count_.reset();
       last_killed_ = false;
+      // The rest of a key read by Ctrl-] may go in as keys of their own: Ctrl-R among them.
+      in_a_search_ = shows_a_search(calculator_row);
+      search_failed_ = in_a_search_ && calculator_row.starts_with("(failed");
       row_before_ = calculator_row;
       return;
     }
@@ -890,7 +900,9 @@ class OwnRulesWatch {
     if (tab_quoted_ && (key.name == "Ctrl-W" || key.name == "Alt-\\")) tab_taken_as_a_space_ = true;
     if (key.name == "Ctrl-R" || key.name == "Ctrl-S") {
       if (!in_a_search_) counted_search_ = count_.has_value();
+      if (!in_a_search_ && last_put_in_a_word_) searched_after_a_last_word_ = true;
     }
+    if (!in_a_search_) last_put_in_a_word_ = key.name == "Alt-." || key.name == "Alt-_";
     if (key.name == "Page Up" || key.name == "Page Down") sought_by_start_ = true;
     // A count for them may be beyond the line, where readline leaves the mark as it was.
     if ((key.name == "Ctrl-Space" || key.name == "Alt-Space") && !count_) sought_by_start_ = false;
@@ -949,6 +961,8 @@ class OwnRulesWatch {
     search_failed_ = false;
     counted_search_ = false;
     count_outlived_a_search_ = false;
+    last_put_in_a_word_ = false;
+    searched_after_a_last_word_ = false;
     sought_by_start_ = false;
     after_escape_ = false;
     last_killed_ = false;
@@ -1100,6 +1114,8 @@ class OwnRulesWatch {
   bool search_failed_ = false;   // the row shows a failed search
   bool counted_search_ = false;  // the search was begun with a count
   bool count_outlived_a_search_ = false;
+  bool last_put_in_a_word_ = false;  // the last key, outside a search, was Alt-. or Alt-_
+  bool searched_after_a_last_word_ = false;
   bool sought_by_start_ = false;  // Page Up or Down came since the mark was last set
   bool after_escape_ = false;
   bool escape_ended_a_search_ = false;
