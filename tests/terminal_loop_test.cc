@@ -75,7 +75,7 @@ class ScriptedTerminal final : public RawTerminal {
   ScriptedTerminal(Seen& seen, std::vector<Step> script, bool one_byte_reads)
       : seen_(seen), script_(std::move(script)), one_byte_reads_(one_byte_reads) {}
 
-  Event read(std::string& typed, int milliseconds) override {
+  Event read(Typed& typed, int milliseconds) override {
     while (next_ < script_.size()) {
       Step& step = script_[next_];
       switch (step.kind) {
@@ -102,7 +102,7 @@ class ScriptedTerminal final : public RawTerminal {
         case Step::Kind::console_keys: {
           const bool ctrl_z = step.pressed.size() == 1 && step.pressed[0].character == "z" &&
                               step.pressed[0].modifiers == modifier::ctrl;
-          pressed_.insert(pressed_.end(), step.pressed.begin(), step.pressed.end());
+          typed.keys.insert(typed.keys.end(), step.pressed.begin(), step.pressed.end());
           ++seen_.reads;
           ++next_;
           return ctrl_z ? Event::end_of_input_key : Event::keys;
@@ -112,7 +112,7 @@ class ScriptedTerminal final : public RawTerminal {
           const bool whole_key = taken_ == 0;
           const std::size_t count = one_byte_reads_ ? 1 : step.bytes.size() - taken_;
           const std::string got = step.bytes.substr(taken_, count);
-          typed += got;
+          typed.bytes += got;
           seen_.read += got;
           ++seen_.reads;
           taken_ += got.size();
@@ -128,10 +128,6 @@ class ScriptedTerminal final : public RawTerminal {
     return milliseconds == forever ? Event::hung_up : Event::timed_out;
   }
 
-  void take_keys(std::vector<KeyPress>& keys) override {
-    keys.insert(keys.end(), pressed_.begin(), pressed_.end());
-    pressed_.clear();
-  }
   int width() override { return seen_.screen.width(); }
   void write(std::string_view update) override { seen_.screen.show(update); }
   void restore_terminal(LineEditor& editor) override {
@@ -143,9 +139,8 @@ class ScriptedTerminal final : public RawTerminal {
   Seen& seen_;
   std::vector<Step> script_;
   bool one_byte_reads_;
-  std::size_t next_ = 0;           // the step the next read comes to
-  std::size_t taken_ = 0;          // of its keys, those read already
-  std::vector<KeyPress> pressed_;  // a console's keys read, not yet taken
+  std::size_t next_ = 0;   // the step the next read comes to
+  std::size_t taken_ = 0;  // of its keys, those read already
 };
 
 // The input as it comes, once raw mode cannot be entered again.

@@ -952,10 +952,9 @@ void LineEditor::search_history_by_start(int count) {
 }
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays
-// as it was, and one undo brings back what the line held before. `found` is a copy, as the
-// answer may be the line it replaces.
-// NOLINTNEXTLINE(performance-unnecessary-value-param)
-void LineEditor::put_found_line(std::string found, std::size_t cursor) {
+// as it was, and one undo brings back what the line held before. `found` may be the line it
+// replaces, which std::string::replace allows.
+void LineEditor::put_found_line(std::string_view found, std::size_t cursor) {
   change(0, line().size(), found, cursor);
 }
 
@@ -1071,11 +1070,11 @@ void LineEditor::seek_search_text() {
     // Readline puts the answer found in place of the text sought, and what undo had kept of
     // the line goes: one undo gives back the text sought. The answer found may be the one
     // shown, which the text sought takes the place of first.
-    std::string found = drafts_[entry];
+    const std::string found = drafts_[entry];
     drafts_[shown_] = search_text_;
     edits_[shown_] = Edits{};
     cursor_ = search_text_.size();
-    put_found_line(std::move(found), at);
+    put_found_line(found, at);
     mark_ = std::min(at + sought.size(), line().size());
     return;
   }

@@ -167,7 +167,7 @@ class LineEditor {
   void walk_history(int count);
   void search_history_by_start(int count);
   void yank_history_word(bool last);
-  void put_found_line(std::string found, std::size_t cursor);
+  void put_found_line(std::string_view found, std::size_t cursor);
   void act_on_search_text(const Key& key);
   void seek_search_text();
 

@@ -81,23 +81,21 @@ long EditLoop::edit_line(char* bytes, std::size_t size) {
   return hand_out(editor_.line() + '\n', bytes, size);
 }
 
-// Takes the bytes typed, and the keys pressed, as far as the line needs them.
+// Takes the bytes typed, or a console's keys, as far as the line needs them.
 LineState EditLoop::take_typed() {
   LineState state = LineState::editing;
   std::size_t taken = 0;
-  while (state == LineState::editing && taken < typed_.size()) {
-    state = editor_.take(typed_[taken++]);
+  while (state == LineState::editing && taken < typed_.bytes.size()) {
+    state = editor_.take(typed_.bytes[taken++]);
     if (!editor_.line().empty()) end_key_typed_ = false;
   }
-  typed_.erase(0, taken);
-  // A Windows console's keys come as keys.
-  terminal_->take_keys(pressed_);
+  typed_.bytes.erase(0, taken);
   taken = 0;
-  while (state == LineState::editing && taken < pressed_.size()) {
-    state = editor_.take(pressed_[taken++]);
+  while (state == LineState::editing && taken < typed_.keys.size()) {
+    state = editor_.take(typed_.keys[taken++]);
     if (!editor_.line().empty()) end_key_typed_ = false;
   }
-  pressed_.erase(pressed_.begin(), pressed_.begin() + static_cast<std::ptrdiff_t>(taken));
+  typed_.keys.erase(typed_.keys.begin(), typed_.keys.begin() + static_cast<std::ptrdiff_t>(taken));
   return state;
 }
 
@@ -116,12 +114,12 @@ long EditLoop::hand_out(char* bytes, std::size_t size) {
 }
 
 void drop_rest_of_paste(RawTerminal& terminal, LineEditor& editor) {
-  std::string rest;
+  Typed rest;
   while (editor.in_paste()) {
     const Event event = terminal.read(rest, paste_patience_milliseconds);
     if (event != Event::keys && event != Event::end_of_input_key) return;
-    for (char byte : rest) editor.discard(byte);
-    rest.clear();
+    for (char byte : rest.bytes) editor.discard(byte);
+    rest = Typed{};
   }
 }
 

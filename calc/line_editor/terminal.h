@@ -24,6 +24,13 @@ namespace calc {
 /// a crash) ends the program.
 std::unique_ptr<ByteSource> open_line_editor(int input, int output);
 
+/// What reads of a terminal give, in the order read and not yet taken by the editor: the bytes
+/// a terminal sends, or the keys a Windows console's key records make.
+struct Typed {
+  std::string bytes;
+  std::vector<KeyPress> keys;
+};
+
 /// A terminal in raw mode as the edit loop drives it: terminal_posix.cc and
 /// terminal_windows.cc fill it in, and the tests fake it. Each read tells the loop what
 /// happened, as one event; besides, it tells the width, writes the screen's bytes and restores
@@ -33,7 +40,7 @@ class RawTerminal {
  public:
   /// What a read came to.
   enum class Event {
-    keys,  ///< what came is added to the bytes typed: maybe nothing, as for a key let go
+    keys,  ///< what came is added to what was typed: maybe nothing, as for a key let go
     /// As keys, the first a key of its own that, typed on an empty line, makes the Enter after
     /// it end the input: Windows' Ctrl-Z, as the console's own editing has it.
     end_of_input_key,
@@ -57,11 +64,8 @@ class RawTerminal {
   RawTerminal& operator=(const RawTerminal&) = delete;
 
   /// Waits at most `milliseconds` (0: not at all; `forever`) for a key or another event, and
-  /// adds to `typed` the bytes that reading a key gives.
-  virtual Event read(std::string& typed, int milliseconds) = 0;
-  /// Moves to the end of `keys` the keys that reading gave as keys, not bytes, as a Windows
-  /// console's do.
-  virtual void take_keys(std::vector<KeyPress>& /*keys*/) {}
+  /// adds to `typed` what reading a key gives: its bytes, or a console's keys.
+  virtual Event read(Typed& typed, int milliseconds) = 0;
   /// The terminal's width in columns.
   virtual int width() = 0;
   /// Writes the editor's screen update.
@@ -105,11 +109,10 @@ class EditLoop final : public ByteSource {
   std::unique_ptr<RawTerminal> terminal_;
   std::unique_ptr<ByteSource> as_typed_;
   LineEditor editor_;
-  std::string typed_;              // bytes read and not yet taken by the editor
-  std::vector<KeyPress> pressed_;  // keys read and not yet taken by the editor
-  bool end_key_typed_ = false;     // the end-of-input key typed on a line still empty
-  bool without_editor_ = false;    // raw mode could not be entered again: keys read as they come
-  std::string pending_line_;       // an ended line, not all of it handed out yet
+  Typed typed_;                  // read and not yet taken by the editor
+  bool end_key_typed_ = false;   // the end-of-input key typed on a line still empty
+  bool without_editor_ = false;  // raw mode could not be entered again: keys read as they come
+  std::string pending_line_;     // an ended line, not all of it handed out yet
   std::size_t handed_out_ = 0;
 };
 

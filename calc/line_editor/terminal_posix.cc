@@ -264,7 +264,7 @@ class PosixTerminal final : public RawTerminal {
   PosixTerminal(int input, int output);
   ~PosixTerminal() override;
 
-  Event read(std::string& typed, int milliseconds) override;
+  Event read(Typed& typed, int milliseconds) override;
   int width() override { return terminal_width(output_); }
   // The update whole, waiting while output is held. A write error is left for the program's
   // own next line to find.
@@ -339,7 +339,7 @@ std::optional<RawTerminal::Event> PosixTerminal::noted_event() {
   return std::nullopt;
 }
 
-RawTerminal::Event PosixTerminal::read(std::string& typed, int milliseconds) {
+RawTerminal::Event PosixTerminal::read(Typed& typed, int milliseconds) {
   if (const std::optional<Event> noted = noted_event()) return *noted;
   fd_set keys;
   FD_ZERO(&keys);
@@ -352,7 +352,7 @@ RawTerminal::Event PosixTerminal::read(std::string& typed, int milliseconds) {
   char byte = 0;
   const ssize_t got = ::read(input_, &byte, 1);
   if (got == 1) {
-    typed += byte;
+    typed.bytes += byte;
     return Event::keys;
   }
   if (got == 0) return Event::hung_up;

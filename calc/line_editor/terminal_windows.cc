@@ -150,11 +150,7 @@ class ConsoleTerminal final : public RawTerminal {
   ConsoleTerminal(HANDLE input, HANDLE output);
   ~ConsoleTerminal() override;
 
-  Event read(std::string& typed, int milliseconds) override;
-  void take_keys(std::vector<KeyPress>& keys) override {
-    keys.insert(keys.end(), pressed_.begin(), pressed_.end());
-    pressed_.clear();
-  }
+  Event read(Typed& typed, int milliseconds) override;
   int width() override { return console_.window().width; }
   void write(std::string_view update) override { screen_.write(update); }
   // A console brackets no paste: nothing of one is left to drop.
@@ -165,7 +161,6 @@ class ConsoleTerminal final : public RawTerminal {
   WindowsConsole console_;
   ConsoleScreen screen_{console_};
   ConsoleKeyTranslator keys_;
-  std::vector<KeyPress> pressed_;  // the keys read, not yet taken by the loop
 };
 
 ConsoleTerminal::ConsoleTerminal(HANDLE input, HANDLE output) : input_(input), console_(output) {
@@ -186,7 +181,7 @@ ConsoleTerminal::~ConsoleTerminal() {
 
 // Reads one record, and keeps the keys it gives; a record that types nothing (a key coming up, a
 // change of focus, a menu) costs nothing more.
-RawTerminal::Event ConsoleTerminal::read(std::string& /*typed*/, int milliseconds) {
+RawTerminal::Event ConsoleTerminal::read(Typed& typed, int milliseconds) {
   const DWORD wait = milliseconds == forever ? INFINITE : static_cast<DWORD>(milliseconds);
   switch (WaitForSingleObject(input_, wait)) {
     case WAIT_OBJECT_0:
@@ -212,15 +207,16 @@ RawTerminal::Event ConsoleTerminal::read(std::string& /*typed*/, int millisecond
   Event result = Event::keys;
   // A key held down repeats: each repeat is typed again.
   const WORD repeats = pressed.key_down ? std::max<WORD>(key.wRepeatCount, 1) : 1;
+  const std::size_t read_before = typed.keys.size();
   for (WORD repeat = 0; repeat < repeats; ++repeat) {
     std::vector<KeyPress> keys;
     keys_.translate(pressed, keys);
-    // Ctrl-Z alone, the first key read: on an empty line, as the console's own editing has it,
-    // Enter after it ends the input.
-    if (keys.size() == 1 && is_control_z(keys[0]) && pressed_.empty()) {
+    // Ctrl-Z alone, the first key this read gives: on an empty line, as the console's own
+    // editing has it, Enter after it ends the input.
+    if (keys.size() == 1 && is_control_z(keys[0]) && typed.keys.size() == read_before) {
       result = Event::end_of_input_key;
     }
-    pressed_.insert(pressed_.end(), keys.begin(), keys.end());
+    typed.keys.insert(typed.keys.end(), keys.begin(), keys.end());
   }
   return result;
 }
