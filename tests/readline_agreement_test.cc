@@ -850,6 +850,14 @@ class OwnRulesWatch {
     // Home, Ctrl-X Ctrl-X: readline goes to 3|), where the calculator leaves the mark; so do
     // Alt-P and Alt-N on the answer they find (answers 345, 12 and 4, then Alt-P, `3`, Enter,
     // Ctrl-X Ctrl-X: readline goes to 345|, the calculator to 3|45).
+    // The mark set on a recalled answer stays where it was in readline when the history is
+    // left for another line (answers, then `2`, Up, End, Ctrl-Space, Down, Ctrl-X Ctrl-X:
+    // readline goes to 2|), where the calculator's line has its own mark at its start. Which
+    // keys moved readline's mark is not followed: any Ctrl-X Ctrl-X after leaving a recalled
+    // answer is kept apart.
+    if (key.name == "Ctrl-X Ctrl-X" && left_a_recalled_answer_) {
+      return "kept apart: the mark kept from an answer left";
+    }
     if (key.name == "Ctrl-X Ctrl-X" && sought_by_start_) {
       return "kept apart: the mark after Page Up, Page Down, Alt-P or Alt-N";
     }
@@ -914,6 +922,7 @@ class OwnRulesWatch {
         const bool seeks = key.name == "Alt-P" || key.name == "Alt-N" || key.name == "Page Up" ||
                            key.name == "Page Down";
         if (recalled_ && seeks) places_may_part_ = true;
+        if (recalled_) left_a_recalled_answer_ = true;
         recalled_ = true;
       }
     } else if (recalled_ && line != line_before) {
@@ -963,6 +972,7 @@ class OwnRulesWatch {
     count_outlived_a_search_ = false;
     last_put_in_a_word_ = false;
     searched_after_a_last_word_ = false;
+    left_a_recalled_answer_ = false;
     sought_by_start_ = false;
     after_escape_ = false;
     last_killed_ = false;
@@ -1046,12 +1056,14 @@ class OwnRulesWatch {
   }
 
   // A count: Alt and digits, or Alt and a minus; a digit typed, or after Escape, goes on with
-  // one. The key after it acts with it.
+  // one. The key after it acts with it. Alt and a minus after a digit of the count is no part
+  // of it: it types a minus that many times, as a key after the count.
   void follow_count(const Key& key) {
-    if (key.family == Family::count || (count_ && is_digit_key(key))) {
+    const bool minus = key.family == Family::count && key.bytes.back() == '-';
+    if ((key.family == Family::count && !(minus && count_ && !minus_alone_)) ||
+        (count_ && is_digit_key(key))) {
       if (!count_) row_before_count_ = row_before_;
-      const char last = key.bytes.back();
-      if (last == '-') {
+      if (minus) {
         if (!count_) {
           count_ = -1;
           minus_alone_ = true;
@@ -1059,6 +1071,7 @@ class OwnRulesWatch {
         }
         return;
       }
+      const char last = key.bytes.back();
       const int digit = last - '0';
       if (!count_) {
         count_ = digit;
@@ -1116,7 +1129,8 @@ class OwnRulesWatch {
   bool count_outlived_a_search_ = false;
   bool last_put_in_a_word_ = false;  // the last key, outside a search, was Alt-. or Alt-_
   bool searched_after_a_last_word_ = false;
-  bool sought_by_start_ = false;  // Page Up or Down came since the mark was last set
+  bool left_a_recalled_answer_ = false;  // a history key moved on from a recalled answer
+  bool sought_by_start_ = false;         // Page Up or Down came since the mark was last set
   bool after_escape_ = false;
   bool escape_ended_a_search_ = false;
   bool paused_ = false;
@@ -2046,7 +2060,8 @@ class RandomKeys {
 
   std::vector<Key> sequence(std::size_t length) {
     std::vector<Key> sequence;
-    int read_as_typed = 0;  // keys to come that Ctrl-V or Ctrl-] read as typed
+    int read_as_typed = 0;     // keys to come that Ctrl-V or Ctrl-] read as typed
+    bool ctrl_x_left = false;  // a key read as typed left its Ctrl-X alone
     while (sequence.size() < length) {
       const bool after_reader = read_as_typed > 0;
       const bool after_escape = !sequence.empty() && (sequence.back().family == Family::escape ||
@@ -2054,7 +2069,7 @@ class RandomKeys {
       // A count before about one key in six, a digit long, so that what it repeats fits the
       // row compared: Alt and a digit, Alt and a minus, or both.
       std::optional<int> count;
-      if (!after_reader && below(6) == 0) {
+      if (!after_reader && !ctrl_x_left && below(6) == 0) {
         const bool minus = below(4) == 0;
         if (minus) sequence.push_back(key_named("Alt--"));
         count = minus ? -1 : 1;
@@ -2073,7 +2088,11 @@ class RandomKeys {
         drawn = &alphabet_[below(alphabet_.size())];
         const bool reads_a_line = drawn->name == "Alt-P" || drawn->name == "Alt-N";
         const bool wide = drawn->family == Family::character && drawn->bytes.size() > 1;
-        if ((count && is_digit_key(*drawn)) || (reads_a_line && (after_reader || after_escape)) ||
+        // After Ctrl-X alone, a character: readline binds Ctrl-X with other keys the
+        // calculator has no use for (Ctrl-X Ctrl-R reads its init file again, Ctrl-X Ctrl-E
+        // would open an editor).
+        if ((ctrl_x_left && drawn->family != Family::character) ||
+            (count && is_digit_key(*drawn)) || (reads_a_line && (after_reader || after_escape)) ||
             (count && *count <= 0 && wide && below(4) != 0) ||
             (after_escape && !has_an_alt_binding(*drawn) && below(4) != 0)) {
           drawn = nullptr;
@@ -2081,8 +2100,10 @@ class RandomKeys {
       }
       const Key& key = *drawn;
       sequence.push_back(key);
+      ctrl_x_left = false;
       if (read_as_typed > 0) {
         --read_as_typed;
+        ctrl_x_left = key.bytes.size() == 2 && key.bytes[0] == '\x18';
         continue;
       }
       if (reads_the_next_key(key)) {
@@ -2102,9 +2123,10 @@ class RandomKeys {
         sequence.push_back(key_named("pause after Escape"));
       }
     }
-    // The Enter that ends the line is no key read as typed, after Ctrl-V, Ctrl-] or Escape, and
-    // comes after no count: a line with a key quoted into it is compared as readline drew it
-    // before Enter, which may show the count.
+    // The Enter that ends the line is no key read as typed, after Ctrl-V, Ctrl-], Escape or
+    // Ctrl-X alone, and comes after no count: a line with a key quoted into it is compared as
+    // readline drew it before Enter, which may show the count.
+    if (ctrl_x_left) sequence.pop_back();
     while (!sequence.empty() &&
            (reads_the_next_key(sequence.back()) || sequence.back().family == Family::count ||
             sequence.back().family == Family::escape || sequence.back().family == Family::pause)) {
