@@ -2091,7 +2091,11 @@ class RandomKeys {
         // After Ctrl-X alone, a character: readline binds Ctrl-X with other keys the
         // calculator has no use for (Ctrl-X Ctrl-R reads its init file again, Ctrl-X Ctrl-E
         // would open an editor).
-        if ((ctrl_x_left && drawn->family != Family::character) ||
+        // A key read as typed is read by its first byte: one whose rest would read a key in its
+        // turn (Alt-Ctrl-]'s Ctrl-]) is left out there, where the watch would lose count.
+        const bool rest_reads = after_reader && drawn->bytes.size() > 1 &&
+                                (drawn->bytes[1] == '\x1d' || drawn->bytes[1] == '\x16');
+        if (rest_reads || (ctrl_x_left && drawn->family != Family::character) ||
             (count && is_digit_key(*drawn)) || (reads_a_line && (after_reader || after_escape)) ||
             (count && *count <= 0 && wide && below(4) != 0) ||
             (after_escape && !has_an_alt_binding(*drawn) && below(4) != 0)) {
