@@ -342,15 +342,25 @@ class Screen {
   // (blanks at the row's end), as inserting or deleting characters does.
   void shift_row(int column, int columns) {
     std::vector<std::string>& row = cells(cursor_row_);
+    const auto at = static_cast<std::size_t>(column);
+    // A wide character the shift parts, or whose half it moves away, is left blank, as xterm
+    // leaves it: else the half that stays would be taken for a whole character later.
+    if (row[at].empty() && at > 0) {
+      row[at - 1] = " ";
+      row[at] = " ";
+    }
     const auto from = row.begin() + column;
     const int room = width_ - column;
     const int moved = std::min(columns < 0 ? -columns : columns, room);
     if (columns > 0) {
+      const auto last_kept = row.end() - moved - 1;
+      if (last_kept > from && (last_kept + 1)->empty()) *last_kept = " ";
       std::rotate(from, row.end() - moved, row.end());
       std::fill(from, from + moved, " ");
     } else {
       std::rotate(from, from + moved, row.end());
       std::fill(row.end() - moved, row.end(), " ");
+      if (row[at].empty()) row[at] = " ";
     }
   }
 

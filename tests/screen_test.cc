@@ -42,6 +42,29 @@ TEST(ScreenWithAHeight, ShowsWhatAWindowOfThatManyRowsShows) {
   }
 }
 
+// Characters deleted or put in at a column: a wide character they part, or whose half they
+// move away, is left blank, as readline's Delete over the first half of a face leaves it.
+TEST(ScreenWithoutAHeight, LeavesBlankAWideCharacterADeleteOrInsertParts) {
+  const Drawn cases[] = {
+      {"DeletedFromItsFirstHalf", 10, 0, "\xe2\x82\xac\xf0\x9f\x98\x80\xc3\xa9\r\x1b[C\x1b[1Pe",
+       "\xe2\x82\xac"
+       "e\xc3\xa9",
+       0, 2},
+      {"DeletedFromItsSecondHalf", 10, 0, "\xf0\x9f\x98\x80\xc3\xa9\r\x1b[C\x1b[1P", " \xc3\xa9", 0,
+       1},
+      {"PutInAtItsSecondHalf", 10, 0, "\xf0\x9f\x98\x80\xc3\xa9\r\x1b[C\x1b[1@", "   \xc3\xa9", 0,
+       1},
+      {"PushedOffTheRowByHalf", 4, 0, "ab\xf0\x9f\x98\x80\r\x1b[1@", " ab", 0, 0},
+  };
+  for (const Drawn& drawn : cases) {
+    Screen screen(drawn.width, drawn.height);
+    screen.show(drawn.bytes);
+    EXPECT_EQ(screen.whole_text(), drawn.text) << drawn.name;
+    EXPECT_EQ(screen.cursor_row(), drawn.cursor_row) << drawn.name;
+    EXPECT_EQ(screen.cursor_column(), drawn.cursor_column) << drawn.name;
+  }
+}
+
 // The line editor and bash's readline never place the cursor by row and column, move it up or
 // down, erase characters or set colours: on a terminal program's screen each is unknown.
 TEST(ScreenWithoutAHeight, TakesWhatOnlyAConsoleHostWritesAsUnknown) {
