@@ -499,9 +499,6 @@ constexpr std::array keys = {
     Key{"pause after Escape", "", Family::pause},
 };
 
-// The characters typed: digits, a space, and the other characters of numbers, which end words.
-constexpr std::string_view typed_characters = "123 .e";
-
 // The bytes of the UTF-8 character that `lead` begins: 1 for ASCII.
 std::size_t utf8_length(char lead) {
   const auto byte = static_cast<unsigned char>(lead);
