@@ -22,7 +22,6 @@ TEST(NonIncrementalSearch, FindsTheNewestBackAndTheOldestForwardAndAnEmptyTextSe
   const std::optional<TextFound> found = search.seek(drafts);
   ASSERT_EQ(entry(found), std::optional<std::size_t>(2));
   EXPECT_EQ(found->at, 6U);  // the last place in the line, back
-  EXPECT_EQ(found->length, 1U);
   search.start(false);  // an empty text: "+" again, on from the answer found
   EXPECT_TRUE(search.can_seek());
   EXPECT_EQ(entry(search.seek(drafts)), std::optional<std::size_t>(0));

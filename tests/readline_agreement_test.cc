@@ -807,14 +807,11 @@ class OwnRulesWatch {
     if (count_outlived_a_search_ || (counted_search_ && in_a_search_)) {
       return "kept apart: a count kept through a search";
     }
-    // Keys in a search that readline takes otherwise: Ctrl-L and Alt-Ctrl-L end its search
-    // and clear the screen, and a key bound to nothing ends it (`3`, Ctrl-R, Ctrl-L, or Alt-J:
-    // readline shows 3|), where the calculator goes on searching; Ctrl-Space and Ctrl-W leave
-    // readline searching, and so does Ctrl-Y (`3`, Ctrl-R, Ctrl-W: readline still shows the
-    // search), where the calculator ends the search and sets the mark, kills or yanks.
+    // Keys in a search that readline takes otherwise: Ctrl-Space and Ctrl-W leave readline
+    // searching, and so does Ctrl-Y (`3`, Ctrl-R, Ctrl-W: readline still shows the search),
+    // where the calculator ends the search and sets the mark, kills or yanks.
     if (in_a_search_ &&
-        (key.family == Family::clear || key.family == Family::unbound || key.name == "Ctrl-Space" ||
-         key.name == "Ctrl-W" || key.name == "Ctrl-Y")) {
+        (key.name == "Ctrl-Space" || key.name == "Ctrl-W" || key.name == "Ctrl-Y")) {
       return "kept apart: a key readline takes otherwise in a search";
     }
     // Alt-R after Alt-P or Alt-N sought a text on this line: readline gives back the text
@@ -840,13 +837,6 @@ class OwnRulesWatch {
     if (searched_after_a_last_word_ && (key.name == "Alt-." || key.name == "Alt-_")) {
       return "kept apart: Alt-. after a search after Alt-.";
     }
-    // A count of 0 for Ctrl-R: readline searches forward (Alt-0, Ctrl-R: readline shows
-    // (i-search)), the calculator backward.
-    if (key.name == "Ctrl-R" && count_ == 0) return "kept apart: a count of 0 for Ctrl-R";
-    // Page Up and Page Down put readline's mark at the line's end, found or not (`3`, Page Up,
-    // Home, Ctrl-X Ctrl-X: readline goes to 3|), where the calculator leaves the mark; so do
-    // Alt-P and Alt-N on the answer they find (answers 345, 12 and 4, then Alt-P, `3`, Enter,
-    // Ctrl-X Ctrl-X: readline goes to 345|, the calculator to 3|45).
     // The mark set on a recalled answer stays where it was in readline when the history is
     // left for another line (answers, then `2`, Up, End, Ctrl-Space, Down, Ctrl-X Ctrl-X:
     // readline goes to 2|), where the calculator's line has its own mark at its start. Which
@@ -854,9 +844,6 @@ class OwnRulesWatch {
     // answer is kept apart.
     if (key.name == "Ctrl-X Ctrl-X" && left_a_recalled_answer_) {
       return "kept apart: the mark kept from an answer left";
-    }
-    if (key.name == "Ctrl-X Ctrl-X" && sought_by_start_) {
-      return "kept apart: the mark after Page Up, Page Down, Alt-P or Alt-N";
     }
     return {};
   }
@@ -908,9 +895,6 @@ class OwnRulesWatch {
       if (!in_a_search_ && last_put_in_a_word_) searched_after_a_last_word_ = true;
     }
     if (!in_a_search_) last_put_in_a_word_ = key.name == "Alt-." || key.name == "Alt-_";
-    if (key.name == "Page Up" || key.name == "Page Down") sought_by_start_ = true;
-    // A count for them may be beyond the line, where readline leaves the mark as it was.
-    if ((key.name == "Ctrl-Space" || key.name == "Alt-Space") && !count_) sought_by_start_ = false;
     const bool was_seeking = seeking_;
     follow_seeking(key);
     if (key.family == Family::history || was_seeking || in_a_search_) {
@@ -970,7 +954,6 @@ class OwnRulesWatch {
     last_put_in_a_word_ = false;
     searched_after_a_last_word_ = false;
     left_a_recalled_answer_ = false;
-    sought_by_start_ = false;
     after_escape_ = false;
     last_killed_ = false;
     keys_read_as_typed_ = 0;
@@ -1040,7 +1023,6 @@ class OwnRulesWatch {
       if (!seek_text_.empty()) {
         sought_ = true;
         sought_on_this_line_ = true;
-        sought_by_start_ = true;
       }
     } else if (deletes_back(key) && !seek_text_.empty()) {
       do {
@@ -1127,7 +1109,6 @@ class OwnRulesWatch {
   bool last_put_in_a_word_ = false;  // the last key, outside a search, was Alt-. or Alt-_
   bool searched_after_a_last_word_ = false;
   bool left_a_recalled_answer_ = false;  // a history key moved on from a recalled answer
-  bool sought_by_start_ = false;         // Page Up or Down came since the mark was last set
   bool after_escape_ = false;
   bool escape_ended_a_search_ = false;
   bool paused_ = false;
@@ -1679,7 +1660,12 @@ INSTANTIATE_TEST_SUITE_P(
         Picked{"Insert", answers, {"Ctrl-R", "3", "Insert", "9"}},
         Picked{"Revert", answers, {"Ctrl-R", "3", "Alt-R", "9"}},
         Picked{"ExchangePointAndMark", answers, {"Ctrl-R", "3", "Ctrl-X Ctrl-X", "9"}},
-        Picked{"AltSpace", answers, {"Ctrl-R", "3", "Alt-Space", "Right", "Ctrl-X Ctrl-X", "9"}}));
+        Picked{"AltSpace", answers, {"Ctrl-R", "3", "Alt-Space", "Right", "Ctrl-X Ctrl-X", "9"}},
+        Picked{"ClearScreen", answers, {"Ctrl-R", "3", "Ctrl-L", "9"}},
+        Picked{"ClearDisplay", answers, {"Ctrl-R", "3", "Alt-Ctrl-L", "9"}},
+        Picked{"AKeyBoundToNothing", answers, {"Ctrl-R", "3", "Alt-J", "9"}},
+        // A count of 0 searches forward.
+        Picked{"ACountOf0", answers, {"Up", "Up", "Alt-0", "Ctrl-R", "4", "9"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Abort, BesideReadlinePicked,
@@ -1849,6 +1835,13 @@ INSTANTIATE_TEST_SUITE_P(
                {},
                {"1", "Home", "2", "Home", "3", "Home", "4", "Alt-2", "Ctrl-_", "Alt-9", "Ctrl-_",
                 "5"}},
+        // Page Up and Page Down, found or not, and Alt-P and Alt-N on the answer they find,
+        // put the mark at the line's end.
+        Picked{"MarkAfterPageUpFoundOrNot",
+               answers,
+               {"9", "Page Up", "Home", "Ctrl-X Ctrl-X", "Backspace", "3", "Page Up", "Home",
+                "Ctrl-X Ctrl-X", "8"}},
+        Picked{"MarkAfterAltP", answers, {"Alt-P", "3", "Enter to seek", "Ctrl-X Ctrl-X", "9"}},
         Picked{"MarkAtAPlace",
                {},
                {"12345", "Alt-2", "Ctrl-Space", "Ctrl-X Ctrl-X", "9", "Alt-9", "Ctrl-Space",

@@ -232,8 +232,9 @@ void LineEditor::undo(const Key& /*key*/, int count) {
 }
 
 void LineEditor::reverse_search_history(const Key& /*key*/, int count) {
-  // A negative count searches the other way.
-  begin_incremental_search(count < 0);
+  // A negative count searches the other way, and so does a count of 0, as readline turns the
+  // count's sign round for the reverse search and takes 0 as forward.
+  begin_incremental_search(count <= 0);
 }
 
 void LineEditor::forward_search_history(const Key& /*key*/, int count) {
@@ -466,12 +467,6 @@ void LineEditor::act_in_search(const Key& key) {
       }
       end_search(entry_before_search_, cursor_before_search_);
       return;
-    case KeyAction::clear_screen:
-    case KeyAction::clear_display:
-      row_.clear_screen(prompt_, key.action == KeyAction::clear_display, screen_);
-      return;
-    case KeyAction::unbound:
-      return;
     case KeyAction::prefix_meta:
       // Escape ends the search, and the key after it is no Alt key.
       keys_.end_escape();
@@ -673,7 +668,8 @@ void LineEditor::walk_history(int count) {
 // stood before the cursor when the first of a run of these keys was pressed, from the one the
 // last of them found, and puts it in the line, the cursor after that text, as readline does.
 // An answer the same as the last one found is passed over. A count finds that many, and where
-// there are fewer, the last. With no text before the cursor they are Up and Down.
+// there are fewer, the last. The mark goes to the line's end, found or not, as readline's. With
+// no text before the cursor they are Up and Down.
 void LineEditor::history_search_backward(const Key& /*key*/, int count) {
   if (count == 0) return;
   const bool again = previous_action_ == KeyAction::history_search_backward ||
@@ -688,10 +684,11 @@ void LineEditor::history_search_backward(const Key& /*key*/, int count) {
   }
   if (const std::optional<std::size_t> entry = prefix_search_.find(drafts_, count)) {
     put_found_line(drafts_.text(*entry), sought);
-    return;
+  } else {
+    // None: the line stays, the cursor after the text sought.
+    edited().move_onto(sought);
   }
-  // None: the line stays, the cursor after the text sought.
-  edited().move_onto(sought);
+  edited().set_mark(line().size());
 }
 
 // Puts an answer found in the line being edited, as readline copies it there: the answer stays
@@ -762,7 +759,7 @@ void LineEditor::act_on_search_text(const Key& key) {
 
 // Seeks the text typed in the answers before the one shown (Alt-P) or after it (Alt-N), as
 // readline does, and puts the answer found in the line with the cursor on the text found and
-// the mark after it, as readline marks the region found.
+// the mark at the line's end, as readline's.
 void LineEditor::seek_search_text() {
   mode_ = editing_mode_ = Mode::editing;
   if (!text_search_.can_seek()) {
@@ -785,7 +782,7 @@ void LineEditor::seek_search_text() {
   const std::string answer = drafts_.text(found->entry);
   edited().set(text_search_.text(), text_search_.text().size());
   put_found_line(answer, found->at);
-  edited().set_mark(std::min(found->at + found->length, line().size()));
+  edited().set_mark(line().size());
 }
 
 void LineEditor::redraw(int width) {

@@ -34,7 +34,7 @@ std::optional<TextFound> NonIncrementalSearch::seek(const Drafts& drafts) {
     const std::size_t at = forward_ ? answer.find(last_text_) : answer.rfind(last_text_);
     if (at == std::string::npos) continue;
     last_entry_ = entry;
-    return TextFound{entry, at, last_text_.size()};
+    return TextFound{entry, at};
   }
   return std::nullopt;
 }

@@ -10,11 +10,10 @@
 
 namespace calc {
 
-/// Where a text sought was found: in the draft `entry`, at byte `at`, `length` bytes long.
+/// Where a text sought was found: in the draft `entry`, at byte `at`.
 struct TextFound {
   std::size_t entry;
   std::size_t at;
-  std::size_t length;
 };
 
 /// Readline's non-incremental-reverse-search-history (Alt-P) and -forward (Alt-N): the text
