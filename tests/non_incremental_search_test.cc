@@ -22,7 +22,7 @@ TEST(NonIncrementalSearch, FindsTheNewestBackAndTheOldestForwardAndAnEmptyTextSe
   const std::optional<TextFound> found = search.seek(drafts);
   ASSERT_EQ(entry(found), std::optional<std::size_t>(2));
   EXPECT_EQ(found->at, 6U);  // the last place in the line, back
-  search.start(false);  // an empty text: "+" again, on from the answer found
+  search.start(false);       // an empty text: "+" again, on from the answer found
   EXPECT_TRUE(search.can_seek());
   EXPECT_EQ(entry(search.seek(drafts)), std::optional<std::size_t>(0));
   EXPECT_EQ(search.seek(drafts), std::nullopt);
