@@ -2141,8 +2141,10 @@ class RandomKeys {
 
 class BesideReadlineRandom : public AgainstReadline, public testing::WithParamInterface<int> {};
 
+// Six batches of 35: as long in all as the shorter sequences of fewer keys took before, the
+// sequences now longer, and most of them after answers entered first.
 constexpr int random_batches = 6;
-constexpr int sequences_per_batch = 50;
+constexpr int sequences_per_batch = 35;
 
 TEST_P(BesideReadlineRandom, ActAsInReadline) {
   RandomKeys random(20261216U + static_cast<unsigned>(GetParam()));
