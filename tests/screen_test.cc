@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 namespace screen {
@@ -19,6 +20,19 @@ struct Drawn {
   int cursor_column;
 };
 
+// Shows each case's bytes on a screen of its size: the text and the cursor are as it says, and
+// every sequence is one the model knows.
+void expect_drawn(std::span<const Drawn> cases) {
+  for (const Drawn& drawn : cases) {
+    Screen screen(drawn.width, drawn.height);
+    screen.show(drawn.bytes);
+    EXPECT_EQ(screen.whole_text(), drawn.text) << drawn.name;
+    EXPECT_EQ(screen.cursor_row(), drawn.cursor_row) << drawn.name;
+    EXPECT_EQ(screen.cursor_column(), drawn.cursor_column) << drawn.name;
+    EXPECT_EQ(screen.unknown(), "") << drawn.name;
+  }
+}
+
 TEST(ScreenWithAHeight, ShowsWhatAWindowOfThatManyRowsShows) {
   const Drawn cases[] = {
       {"ALineFeedOnTheBottomRowScrolls", 10, 3, "a\r\nb\r\nc\r\nd", "b\nc\nd", 2, 1},
@@ -32,14 +46,7 @@ TEST(ScreenWithAHeight, ShowsWhatAWindowOfThatManyRowsShows) {
       {"AnErasureTakesBackAPendingWrap", 3, 2, "abc\x1b[Kd", "abd", 0, 3},
       {"AModeLeavesAWrapPending", 3, 2, "abc\x1b[?25ld", "abc\nd", 1, 1},
   };
-  for (const Drawn& drawn : cases) {
-    Screen screen(drawn.width, drawn.height);
-    screen.show(drawn.bytes);
-    EXPECT_EQ(screen.whole_text(), drawn.text) << drawn.name;
-    EXPECT_EQ(screen.cursor_row(), drawn.cursor_row) << drawn.name;
-    EXPECT_EQ(screen.cursor_column(), drawn.cursor_column) << drawn.name;
-    EXPECT_EQ(screen.unknown(), "") << drawn.name;
-  }
+  expect_drawn(cases);
 }
 
 // Characters deleted or put in at a column: a wide character they part, or whose half they
@@ -56,13 +63,7 @@ TEST(ScreenWithoutAHeight, LeavesBlankAWideCharacterADeleteOrInsertParts) {
        1},
       {"PushedOffTheRowByHalf", 4, 0, "ab\xf0\x9f\x98\x80\r\x1b[1@", " ab", 0, 0},
   };
-  for (const Drawn& drawn : cases) {
-    Screen screen(drawn.width, drawn.height);
-    screen.show(drawn.bytes);
-    EXPECT_EQ(screen.whole_text(), drawn.text) << drawn.name;
-    EXPECT_EQ(screen.cursor_row(), drawn.cursor_row) << drawn.name;
-    EXPECT_EQ(screen.cursor_column(), drawn.cursor_column) << drawn.name;
-  }
+  expect_drawn(cases);
 }
 
 // The line editor and bash's readline never place the cursor by row and column, move it up or
