@@ -1208,14 +1208,14 @@ Typing type_and_compare(SideBySide& both, const std::vector<Key>& sequence, bool
     }
     std::string bash_row = as_calculator_quotes(both.bash().row_with_cursor());
     std::string calculator_row = both.calculator().row_with_cursor();
-    // Rows that differ are read again for a while before they count: once in some hundreds of
-    // runs under load, bash's row still showed what it drew for the key before (Ctrl-R, 2,
-    // Ctrl-S, Ctrl-S, Ctrl-R showed 2|3 where every other run shows 1|2), as if the last of its
-    // drawing reached the terminal after it waited for the next key again.
+    // Rows that differ are read again for a while before they count: in a loaded suite, bash's
+    // row sometimes still showed a state on the way to its answer (Ctrl-R, 2, Ctrl-S, Ctrl-S,
+    // Ctrl-R showed 2|3, once 23|, where every other run shows 1|2), though it seemed to wait
+    // for the next key; 200 ms was once not enough.
     // A difference an own rule explains in a random sequence stops it at once.
     const bool explained =
         own_rules_apart && !watch.explains(key, bash_row, calculator_row).empty();
-    for (int look = 0; look < 20 && !explained && bash_row != calculator_row; ++look) {
+    for (int look = 0; look < 100 && !explained && bash_row != calculator_row; ++look) {
       usleep(10000);
       if (!both.bash().wait_until_answered() || !both.calculator().wait_until_answered()) break;
       bash_row = as_calculator_quotes(both.bash().row_with_cursor());
